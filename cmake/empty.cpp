@@ -1,0 +1,1 @@
+// Keeps the script library non-empty while its folders fill.
