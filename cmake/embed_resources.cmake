@@ -1,6 +1,10 @@
-# Writes a C++ file holding every resource text, keyed by its file name without extension.
+# Writes a C++ file holding every text file given, keyed by its file name without extension,
+# as the table VAR (and VAR##Count).
+if(NOT VAR)
+  set(VAR kEmbeddedResources)
+endif()
 separate_arguments(FILE_LIST UNIX_COMMAND "${FILES}")
-set(body "#include <string_view>\n#include \"platform/resources.h\"\nnamespace engine {\nconst EmbeddedResource kEmbeddedResources[] = {\n")
+set(body "#include <string_view>\n#include \"platform/resources.h\"\nnamespace engine {\nconst EmbeddedResource ${VAR}[] = {\n")
 set(count 0)
 foreach(f ${FILE_LIST})
   get_filename_component(name ${f} NAME_WE)
@@ -11,5 +15,5 @@ foreach(f ${FILE_LIST})
   string(APPEND body "  {\"${name}\", std::string_view(\"${escaped}\", ${bytes})},\n")
   math(EXPR count "${count} + 1")
 endforeach()
-string(APPEND body "  {\"\", std::string_view()}};\nconst int kEmbeddedResourceCount = ${count};\n}  // namespace engine\n")
+string(APPEND body "  {\"\", std::string_view()}};\nconst int ${VAR}Count = ${count};\n}  // namespace engine\n")
 file(WRITE ${OUT} "${body}")

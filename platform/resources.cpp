@@ -22,7 +22,7 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
     auto it = o.map.find(name);
     if (it != o.map.end()) return it->second;
   }
-  for (int i = 0; i < kEmbeddedResourceCount; ++i) {
+  for (int i = 0; i < kEmbeddedResourcesCount; ++i) {
     if (kEmbeddedResources[i].name == name) return std::string(kEmbeddedResources[i].text);
   }
   return std::nullopt;

@@ -13,7 +13,10 @@ struct EmbeddedResource {
 
 // Defined by the file that the build generates from game/resources/.
 extern const EmbeddedResource kEmbeddedResources[];
-extern const int kEmbeddedResourceCount;
+extern const int kEmbeddedResourcesCount;
+// The demo input scripts of game/demos/, embedded the same way.
+extern const EmbeddedResource kEmbeddedDemos[];
+extern const int kEmbeddedDemosCount;
 
 class Resources {
  public:

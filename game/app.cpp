@@ -1,0 +1,88 @@
+#include "game/app.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/build_list.h"
+#include "platform/culture.h"
+#include "platform/engine.h"
+#include "platform/headless/command_line.h"
+#include "platform/headless/input_script.h"
+#include "platform/headless/script_runner.h"
+#include "platform/resources.h"
+#include "platform/settings_store.h"
+
+namespace game {
+namespace {
+
+std::optional<std::string> Demo() {
+  for (int i = 0; i < engine::kEmbeddedDemosCount; ++i) {
+    if (engine::kEmbeddedDemos[i].name == "demo") return std::string(engine::kEmbeddedDemos[i].text);
+  }
+  return std::nullopt;
+}
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "star-stages: %s\n", why.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int App::Run(const std::vector<std::string>& args) {
+  std::string error;
+  auto options = engine::CommandLine::Parse(args, std::getenv("LANG"), error);
+  if (!options) return Refuse(error + "\n" + engine::CommandLine::Usage());
+
+  std::vector<engine::ScriptCommand> commands;
+  if (options->script) {
+    auto parsed = engine::InputScript::Load(*options->script, error);
+    if (!parsed) return Refuse(error);
+    commands = std::move(*parsed);
+  } else {
+    auto demo = Demo();
+    auto parsed = engine::InputScript::Parse(demo.value_or(""), "game/demos/demo.txt", error);
+    if (!parsed) return Refuse(error);
+    commands = std::move(*parsed);
+  }
+
+  auto scenes = BuildList::Scenes();
+  int start = kConsentIndex;
+  if (options->scene) {
+    start = -1;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      if (scenes[i].name == *options->scene) start = static_cast<int>(i);
+    }
+    if (start < 0) return Refuse("option --scene: no scene named '" + *options->scene + "'");
+  }
+
+  if (!options->headless) {
+    std::printf("[platform] no window backend in this build: playing headless\n");
+  }
+  engine::Culture::SetCurrent(options->culture);
+
+  std::vector<std::string> store_errors;
+  std::string store_path = options->store.value_or(engine::CommandLine::DefaultStorePath());
+  auto store = engine::SettingsStore::OpenFile(
+      store_path, [&](const std::string& line) { store_errors.push_back(line); });
+
+  engine::EngineConfig config;
+  config.device.platform = options->platform;
+  config.device.language = options->language;
+  config.store = std::move(store);
+  engine::Engine eng(std::move(config));
+  for (auto& e : store_errors) eng.log().Write(engine::LogLevel::Error, e);
+  eng.SetBuildList(std::move(scenes));
+  eng.LoadScene(start);
+
+  engine::ScriptRunner runner(std::move(commands),
+                              [&eng](const std::string& text) { eng.log().WriteRaw(text); });
+  auto status = runner.Run(eng);
+  if (status == engine::ScriptRunner::Status::Failed) {
+    eng.log().Write(engine::LogLevel::Error, runner.error());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace game

@@ -1,0 +1,408 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/settings_store.h"
+#include "platform/transform.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+void VirtualBackend::PollInput(InputState& input) {
+  for (auto& fn : pending) fn(input);
+  pending.clear();
+}
+
+Engine::Engine(EngineConfig config)
+    : log_(config.echo_log),
+      device_(std::move(config.device)),
+      store_(std::move(config.store)),
+      backend_(std::move(config.backend)) {
+  if (!store_) store_ = SettingsStore::InMemory();
+  if (!backend_) backend_ = std::make_unique<VirtualBackend>();
+  current_ = this;
+}
+
+Engine::~Engine() {
+  // Scene objects go first, while the services they may call still stand.
+  for (auto& o : objects_) {
+    if (!o->destroyed()) DestroyNow(*o);
+  }
+  routines_.clear();
+  modules_.clear();
+  objects_.clear();
+  components_.clear();
+  if (store_) store_->CommitFrame();
+  if (current_ == this) current_ = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!current_) throw NullReferenceException("no engine is running");
+  return *current_;
+}
+
+Engine* Engine::CurrentOrNull() { return current_; }
+
+void Engine::SetBuildList(std::vector<SceneDef> scenes) { build_list_ = std::move(scenes); }
+
+int Engine::BuildIndexOf(std::string_view name) const {
+  for (size_t i = 0; i < build_list_.size(); ++i) {
+    if (build_list_[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Engine::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuild()) {
+    log_.Write(LogLevel::Error, "Scene with build index " + std::to_string(buildIndex) +
+                                    " couldn't be loaded because it is not in the build list");
+    return;
+  }
+  pending_load_ = buildIndex;
+}
+
+void Engine::LoadScene(std::string_view name) {
+  int index = BuildIndexOf(name);
+  if (index < 0) {
+    log_.Write(LogLevel::Error, "Scene '" + std::string(name) +
+                                    "' couldn't be loaded because it is not in the build list");
+    return;
+  }
+  pending_load_ = index;
+}
+
+void Engine::LogException(const Component* comp, const char* callback, const std::exception& e) {
+  std::string line = ExceptionName(e) + ": " + e.what();
+  if (comp) {
+    line += " (" + std::string(comp->ClassName()) + "." + callback + " on " +
+            comp->gameObject().name() + ")";
+  } else if (callback && *callback) {
+    line += std::string(" (") + callback + ")";
+  }
+  log_.Write(LogLevel::Error, line);
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent, bool ui) {
+  auto obj = std::make_shared<GameObject>(std::move(name), *this);
+  std::shared_ptr<Transform> t;
+  if (ui) {
+    t = std::make_shared<RectTransform>();
+  } else {
+    t = std::make_shared<Transform>();
+  }
+  obj->AdoptTransform(t);
+  obj->scene_ = active_scene_.get();
+  if (parent) {
+    obj->transform_->SetParent(parent, false);
+    if (IsSurvivor(parent->gameObject())) obj->scene_ = nullptr;
+  }
+  objects_.push_back(obj);
+  components_.push_back(t);
+  return *obj;
+}
+
+void Engine::OnComponentAdded(Component& comp) {
+  components_.push_back(std::static_pointer_cast<Component>(comp.shared_from_this()));
+  if (!building_scene_ && comp.gameObject().activeInHierarchy()) AwakeComponent(comp);
+}
+
+void Engine::AwakeComponent(Component& c) {
+  if (c.awoken_ || c.destroyed()) return;
+  c.awoken_ = true;
+  Guard(&c, "Awake", [&] { c.Awake(); });
+}
+
+void Engine::OnActivated(GameObject& obj) {
+  if (building_scene_) return;
+  std::vector<Transform*> stack{&obj.transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    GameObject& g = t->gameObject();
+    if (!g.activeSelf()) continue;
+    for (auto& c : std::vector<std::shared_ptr<Component>>(g.components())) AwakeComponent(*c);
+    for (Transform* ch : t->children()) stack.push_back(ch);
+  }
+}
+
+Ref<GameObject> Engine::Find(std::string_view name) const {
+  for (auto& o : objects_) {
+    if (!o->destroyed() && o->name() == name) return Ref<GameObject>(*o);
+  }
+  return {};
+}
+
+std::vector<GameObject*> Engine::Objects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_) {
+    if (!o->destroyed()) out.push_back(o.get());
+  }
+  return out;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (GameObject* s : survivors_) {
+    if (!s->destroyed()) out.push_back(s);
+  }
+  for (auto& o : objects_) {
+    if (!o->destroyed() && !o->transform().parent() && !IsSurvivor(*o)) out.push_back(o.get());
+  }
+  return out;
+}
+
+bool Engine::IsSurvivor(const GameObject& obj) const {
+  const Transform* t = &obj.transform();
+  while (t->parent()) t = t->parent();
+  return std::find(survivors_.begin(), survivors_.end(), &t->gameObject()) != survivors_.end();
+}
+
+void Engine::MarkSurvivor(GameObject& obj) {
+  Transform* t = &obj.transform();
+  while (t->parent()) t = t->parent();
+  GameObject& root = t->gameObject();
+  if (std::find(survivors_.begin(), survivors_.end(), &root) == survivors_.end()) {
+    survivors_.push_back(&root);
+  }
+  std::vector<Transform*> stack{t};
+  while (!stack.empty()) {
+    Transform* cur = stack.back();
+    stack.pop_back();
+    cur->gameObject().scene_ = nullptr;
+    for (Transform* ch : cur->children()) stack.push_back(ch);
+  }
+}
+
+void Engine::Destroy(GameObject& obj, float delay) {
+  delayed_destroys_.push_back({obj.weak_from_this(), scaled_time_ + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyComponent(Component& comp) {
+  if (comp.destroyed()) return;
+  Guard(&comp, "OnDestroy", [&] { comp.OnDestroy(); });
+  comp.destroyed_ = true;
+  needs_compact_ = true;
+}
+
+void Engine::DestroyNow(GameObject& obj) {
+  if (obj.destroyed()) return;
+  // Children first, as their own OnDestroy may still look at the parent.
+  for (Transform* ch : std::vector<Transform*>(obj.transform().children())) {
+    DestroyNow(ch->gameObject());
+  }
+  for (auto& m : modules_) m->OnObjectDestroyed(obj);
+  for (auto& c : std::vector<std::shared_ptr<Component>>(obj.components())) {
+    if (c->destroyed()) continue;
+    if (c->awoken_) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+    c->destroyed_ = true;
+  }
+  obj.destroyed_ = true;
+  obj.transform().Detach();
+  survivors_.erase(std::remove(survivors_.begin(), survivors_.end(), &obj), survivors_.end());
+  needs_compact_ = true;
+}
+
+void Engine::StartRoutine(Component& owner, Routine routine) {
+  auto entry = RoutineEntry{owner.weak_from_this(), &owner, std::make_unique<Routine>(std::move(routine))};
+  Routine& r = *entry.routine;
+  // The first step runs at once, up to the first wait.
+  bool ok = true;
+  try {
+    r.Step();
+  } catch (const std::exception& e) {
+    LogException(&owner, "Coroutine", e);
+    ok = false;
+  }
+  if (ok && !r.done()) routines_.push_back(std::move(entry));
+}
+
+void Engine::StopRoutines(Component& owner) {
+  for (auto& r : routines_) {
+    if (r.owner_raw == &owner) r.routine.reset();
+  }
+}
+
+void Engine::InvokeLater(Component& owner, std::string handler, float delay) {
+  delayed_calls_.push_back(
+      {owner.weak_from_this(), &owner, std::move(handler), scaled_time_ + delay, next_seq_++});
+}
+
+void Engine::CancelInvokes(Component& owner) {
+  delayed_calls_.erase(std::remove_if(delayed_calls_.begin(), delayed_calls_.end(),
+                                      [&](const DelayedCall& d) { return d.owner_raw == &owner; }),
+                       delayed_calls_.end());
+}
+
+void Engine::ApplySceneLoad() {
+  if (!pending_load_) return;
+  int index = *pending_load_;
+  pending_load_.reset();
+  for (auto& m : modules_) m->BeforeSceneUnload();
+  for (auto& o : std::vector<std::shared_ptr<GameObject>>(objects_)) {
+    if (!o->destroyed() && !o->transform().parent() && !IsSurvivor(*o)) DestroyNow(*o);
+  }
+  Compact();
+  active_scene_ = std::make_unique<Scene>(build_list_[index].name, index, *this);
+  size_t first_new = components_.size();
+  building_scene_ = true;
+  Guard(nullptr, "scene build", [&] { build_list_[index].build(*active_scene_); });
+  building_scene_ = false;
+  // Creation steps run in creation order once the scene's values are all set.
+  for (size_t i = first_new; i < components_.size(); ++i) {
+    auto c = components_[i];
+    if (c->gameObject().activeInHierarchy()) AwakeComponent(*c);
+  }
+}
+
+void Engine::DispatchPointer() { GetModule<EventSystem>().Process(input_); }
+
+void Engine::RunStarts() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->started_ || c->destroyed() || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    Guard(c, "Start", [&] { c->Start(); });
+  }
+}
+
+void Engine::RunFixedSteps() {
+  fixed_accumulator_ += static_cast<double>(delta_time_);
+  // Never more than the steps of a third of a second, so a slow frame cannot snowball.
+  int budget = 17;
+  while (fixed_accumulator_ + 1e-9 >= Time::fixedDeltaTime && budget-- > 0) {
+    fixed_accumulator_ -= Time::fixedDeltaTime;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i].get();
+      if (!c->started_ || c->destroyed() || !c->isActiveAndEnabled()) continue;
+      Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    }
+    for (size_t m = 0; m < modules_.size(); ++m) modules_[m]->FixedStep(Time::fixedDeltaTime);
+    for (size_t m = 0; m < modules_.size(); ++m) modules_[m]->AfterFixedStep();
+  }
+  if (budget < 0) fixed_accumulator_ = 0;
+}
+
+void Engine::RunUpdates() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i].get();
+    if (!c->started_ || c->destroyed() || !c->isActiveAndEnabled()) continue;
+    Guard(c, "Update", [&] { c->Update(); });
+  }
+}
+
+void Engine::RunRoutinesAndCalls() {
+  const double now = scaled_time_ + 1e-7;
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    auto& e = routines_[i];
+    if (!e.routine || e.routine->done()) continue;
+    auto owner = e.owner.lock();
+    if (!owner || owner->destroyed()) {
+      e.routine.reset();
+      continue;
+    }
+    if (e.routine->resume_at() > now) continue;
+    if (!e.owner_raw->gameObject().activeInHierarchy()) {
+      e.routine.reset();  // a hidden object's routines end, as they would in the engine
+      continue;
+    }
+    // The step may start further routines, which may grow the vector: step a moved-out copy.
+    std::unique_ptr<Routine> r = std::move(e.routine);
+    Component* comp = e.owner_raw;
+    try {
+      r->Step();
+    } catch (const std::exception& ex) {
+      LogException(comp, "Coroutine", ex);
+      r.reset();
+    }
+    if (r && !r->done()) routines_[i].routine = std::move(r);
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const RoutineEntry& e) { return !e.routine; }),
+                  routines_.end());
+
+  // Delayed calls due now, earliest first; calls they schedule wait for the next pass.
+  std::vector<DelayedCall> due;
+  for (auto it = delayed_calls_.begin(); it != delayed_calls_.end();) {
+    if (it->due <= now) {
+      due.push_back(std::move(*it));
+      it = delayed_calls_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  for (auto& d : due) {
+    auto owner = d.owner.lock();
+    if (!owner || owner->destroyed()) continue;
+    Component* c = d.owner_raw;
+    Guard(c, "Invoke", [&] {
+      if (!c->CallHandler(d.handler)) {
+        log_.Write(LogLevel::Error, "Trying to Invoke method: " + std::string(c->ClassName()) +
+                                        "." + d.handler + " couldn't be called.");
+      }
+    });
+  }
+}
+
+void Engine::EndOfFrame() {
+  const double now = scaled_time_ + 1e-7;
+  std::vector<std::weak_ptr<Object>> due;
+  for (auto it = delayed_destroys_.begin(); it != delayed_destroys_.end();) {
+    if (it->due <= now) {
+      due.push_back(it->target);
+      it = delayed_destroys_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& w : due) {
+    if (auto o = w.lock()) DestroyNow(static_cast<GameObject&>(*o));
+  }
+  for (auto& m : modules_) m->EndOfFrame();
+  Compact();
+  Guard(nullptr, "settings store commit", [&] { store_->CommitFrame(); });
+  backend_->Present(*this);
+}
+
+void Engine::Compact() {
+  if (!needs_compact_) return;
+  needs_compact_ = false;
+  components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                   [](const auto& c) { return c->destroyed(); }),
+                    components_.end());
+  for (auto& o : objects_) {
+    if (o->destroyed()) continue;  // freed whole just below
+    auto& cs = o->components_;
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return c->destroyed(); }),
+             cs.end());
+  }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const auto& o) { return o->destroyed(); }),
+                 objects_.end());
+}
+
+void Engine::RunFrame() {
+  ApplySceneLoad();
+  unscaled_delta_ = backend_->FrameSeconds();
+  delta_time_ = unscaled_delta_ * time_scale_;
+  unscaled_time_ += unscaled_delta_;
+  scaled_time_ += delta_time_;
+  ++frame_count_;
+  input_.NextFrame();
+  backend_->PollInput(input_);
+  DispatchPointer();
+  RunStarts();
+  RunFixedSteps();
+  RunUpdates();
+  RunRoutinesAndCalls();
+  EndOfFrame();
+}
+
+}  // namespace engine
