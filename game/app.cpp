@@ -69,6 +69,7 @@ int App::Run(const std::vector<std::string>& args) {
   engine::EngineConfig config;
   config.device.platform = options->platform;
   config.device.language = options->language;
+  config.device.ads = options->ads;
   config.store = std::move(store);
   engine::Engine eng(std::move(config));
   for (auto& e : store_errors) eng.log().Write(engine::LogLevel::Error, e);

@@ -24,12 +24,16 @@ bool ParseSystemLanguage(std::string_view name, SystemLanguage& out);
 // The device language that a POSIX locale name such as "fr_FR.UTF-8" stands for.
 SystemLanguage SystemLanguageFromLocale(std::string_view locale);
 
+// What the simulated ad SDK does with each load (--ads).
+enum class AdFill { Fill, NoFill, Fail };
+
 struct DeviceConfig {
   RuntimePlatform platform = RuntimePlatform::Desktop;
   SystemLanguage language = SystemLanguage::Unknown;
   std::string identifier = "com.starstages.game";
   // Open links in the user's browser (the window backend); otherwise they are only reported.
   bool open_links = false;
+  AdFill ads = AdFill::Fill;
 };
 
 class Application {

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-enum class AdFill { Fill, NoFill, Fail };
 
 struct Options {
   bool headless = false;
