@@ -14,11 +14,13 @@ long Time::frameCount() { return Engine::Current().frame_count(); }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   resume_at = Engine::Current().scaled_time() + w.seconds;
+  wait_frame = Engine::Current().frame_count();
   return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForNextFrame) {
-  resume_at = -1.0;  // due at the next routine pass
+  resume_at = -1.0;
+  wait_frame = Engine::Current().frame_count();
   return {};
 }
 

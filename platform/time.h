@@ -32,6 +32,7 @@ class Routine {
  public:
   struct promise_type {
     double resume_at = 0.0;  // scaled time at which the next step is due
+    long wait_frame = -1;    // a wait never ends in the frame it began
     bool wait_scaled = true;
     std::exception_ptr error;
     Routine get_return_object() {
@@ -66,6 +67,7 @@ class Routine {
   // Runs the next step; rethrows what the step threw.
   void Step();
   double resume_at() const { return h_.promise().resume_at; }
+  long wait_frame() const { return h_.promise().wait_frame; }
 
  private:
   Handle h_;

@@ -442,5 +442,68 @@ TEST_F(EngineTest, DelayedCallOfDestroyedObjectNeverRuns) {
   EXPECT_EQ(Errors(), Lines{});
 }
 
+
+Routine NextFrameThenLog(Probe& p) {
+  co_await WaitForNextFrame{};
+  Debug::Log(p.gameObject().name() + ".AfterNextFrame");
+  co_await WaitForSeconds{0.0f};
+  Debug::Log(p.gameObject().name() + ".AfterZeroWait");
+}
+
+Routine StopsItself(Probe& p) {
+  co_await WaitForSeconds{0.0f};
+  Debug::Log("stopping");
+  p.StopAllCoroutines();
+  co_await WaitForSeconds{0.0f};
+  Debug::Log("still running");
+}
+
+TEST_F(EngineTest, WaitsNeverEndInTheFrameTheyBegan) {
+  Play([](Scene& s) {
+    AddProbe(s, "A").hook = [](Probe& p, std::string_view cb) {
+      if (cb == "Start") p.StartCoroutine(NextFrameThenLog(p));
+    };
+  });
+  EXPECT_EQ(Count(Take(), "A.AfterNextFrame"), 0);
+  Frames(1);
+  Lines second = Take();
+  EXPECT_EQ(Count(second, "A.AfterNextFrame"), 1);
+  EXPECT_EQ(Count(second, "A.AfterZeroWait"), 0);
+  Frames(1);
+  EXPECT_EQ(Count(Take(), "A.AfterZeroWait"), 1);
+}
+
+TEST_F(EngineTest, RoutineThatStopsItsOwnersRoutinesEnds) {
+  Play([](Scene& s) {
+    AddProbe(s, "A").hook = [](Probe& p, std::string_view cb) {
+      if (cb == "Start") p.StartCoroutine(StopsItself(p));
+    };
+  });
+  Frames(4);
+  Lines lines = Take();
+  EXPECT_EQ(Count(lines, "stopping"), 1);
+  EXPECT_EQ(Count(lines, "still running"), 0);
+}
+
+TEST_F(EngineTest, DestroyedComponentGoesAtTheEndOfTheFrame) {
+  Play([](Scene& s) {
+    AddProbe(s, "A");
+    AddProbe(s, "B").hook = [](Probe&, std::string_view cb) {
+      if (cb == "Update" && Time::frameCount() == 2) {
+        Destroy(*GameObject::Find("A")->GetComponent<Probe>());
+      }
+    };
+  });
+  Take();
+  Frames(1);
+  Lines lines = Take();
+  // B destroys A's probe after A's Update: it is still there for the rest of the frame.
+  EXPECT_EQ(Count(lines, "A.Update"), 1);
+  EXPECT_EQ(Count(lines, "A.OnDestroy"), 1);
+  EXPECT_FALSE(GameObject::Find("A")->GetComponent<Probe>());
+  Frames(1);
+  EXPECT_EQ(Count(Take(), "A.Update"), 0);
+}
+
 }  // namespace
 }  // namespace engine
