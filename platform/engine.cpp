@@ -98,8 +98,9 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent, bool ui) {
     obj->transform_->SetParent(parent, false);
     if (IsSurvivor(parent->gameObject())) obj->scene_ = nullptr;
   }
+  // A transform has no callbacks of its own, so it stays off the per-frame list.
+  t->awoken_ = t->started_ = true;
   objects_.push_back(obj);
-  components_.push_back(t);
   return *obj;
 }
 
@@ -111,6 +112,7 @@ void Engine::OnComponentAdded(Component& comp) {
 void Engine::AwakeComponent(Component& c) {
   if (c.awoken_ || c.destroyed()) return;
   c.awoken_ = true;
+  starts_pending_ = true;
   Guard(&c, "Awake", [&] { c.Awake(); });
 }
 
@@ -181,7 +183,12 @@ void Engine::Destroy(GameObject& obj, float delay) {
 
 void Engine::DestroyComponent(Component& comp) {
   if (comp.destroyed()) return;
-  Guard(&comp, "OnDestroy", [&] { comp.OnDestroy(); });
+  component_destroys_.push_back(comp.weak_from_this());
+}
+
+void Engine::DestroyComponentNow(Component& comp) {
+  if (comp.destroyed()) return;
+  if (comp.awoken_) Guard(&comp, "OnDestroy", [&] { comp.OnDestroy(); });
   comp.destroyed_ = true;
   needs_compact_ = true;
 }
@@ -219,6 +226,7 @@ void Engine::StartRoutine(Component& owner, Routine routine) {
 }
 
 void Engine::StopRoutines(Component& owner) {
+  if (stepping_owner_ == &owner) stop_stepping_ = true;
   for (auto& r : routines_) {
     if (r.owner_raw == &owner) r.routine.reset();
   }
@@ -259,9 +267,16 @@ void Engine::ApplySceneLoad() {
 void Engine::DispatchPointer() { GetModule<EventSystem>().Process(input_); }
 
 void Engine::RunStarts() {
+  // Skips the walk over every component once all awoken ones have started.
+  if (!starts_pending_) return;
+  starts_pending_ = false;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
-    if (c->started_ || c->destroyed() || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    if (c->started_ || c->destroyed() || !c->awoken_) continue;
+    if (!c->isActiveAndEnabled()) {
+      starts_pending_ = true;  // disabled or hidden now, may be shown later
+      continue;
+    }
     c->started_ = true;
     Guard(c, "Start", [&] { c->Start(); });
   }
@@ -273,6 +288,7 @@ void Engine::RunFixedSteps() {
   int budget = 17;
   while (fixed_accumulator_ + 1e-9 >= Time::fixedDeltaTime && budget-- > 0) {
     fixed_accumulator_ -= Time::fixedDeltaTime;
+    in_fixed_step_ = true;
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = components_[i].get();
@@ -281,6 +297,7 @@ void Engine::RunFixedSteps() {
     }
     for (size_t m = 0; m < modules_.size(); ++m) modules_[m]->FixedStep(Time::fixedDeltaTime);
     for (size_t m = 0; m < modules_.size(); ++m) modules_[m]->AfterFixedStep();
+    in_fixed_step_ = false;
   }
   if (budget < 0) fixed_accumulator_ = 0;
 }
@@ -305,7 +322,7 @@ void Engine::RunRoutinesAndCalls() {
       e.routine.reset();
       continue;
     }
-    if (e.routine->resume_at() > now) continue;
+    if (e.routine->resume_at() > now || e.routine->wait_frame() >= frame_count_) continue;
     if (!e.owner_raw->gameObject().activeInHierarchy()) {
       e.routine.reset();  // a hidden object's routines end, as they would in the engine
       continue;
@@ -313,12 +330,16 @@ void Engine::RunRoutinesAndCalls() {
     // The step may start further routines, which may grow the vector: step a moved-out copy.
     std::unique_ptr<Routine> r = std::move(e.routine);
     Component* comp = e.owner_raw;
+    stepping_owner_ = comp;
+    stop_stepping_ = false;
     try {
       r->Step();
     } catch (const std::exception& ex) {
       LogException(comp, "Coroutine", ex);
       r.reset();
     }
+    stepping_owner_ = nullptr;
+    if (stop_stepping_) r.reset();  // it stopped its owner's routines, itself among them
     if (r && !r->done()) routines_[i].routine = std::move(r);
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
@@ -364,6 +385,11 @@ void Engine::EndOfFrame() {
   }
   for (auto& w : due) {
     if (auto o = w.lock()) DestroyNow(static_cast<GameObject&>(*o));
+  }
+  auto comps = std::move(component_destroys_);
+  component_destroys_.clear();
+  for (auto& w : comps) {
+    if (auto c = w.lock()) DestroyComponentNow(static_cast<Component&>(*c));
   }
   for (auto& m : modules_) m->EndOfFrame();
   Compact();

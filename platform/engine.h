@@ -12,11 +12,11 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/settings_store.h"
 #include "platform/time.h"
 
 namespace engine {
 
-class SettingsStore;
 
 // Frame timing, input and drawing live behind this seam, so a window can replace the headless
 // driver without any script changing.
@@ -96,7 +96,9 @@ class Engine {
   // Top-level objects: survivors first, then the active scene's, each in creation order.
   std::vector<GameObject*> RootObjects() const;
   void Destroy(GameObject& obj, float delay);
+  // Deferred to the end of the frame, like an object's destroy.
   void DestroyComponent(Component& comp);
+  void DestroyComponentNow(Component& comp);
   void DestroyNow(GameObject& obj);
   void MarkSurvivor(GameObject& obj);
   bool IsSurvivor(const GameObject& obj) const;
@@ -104,7 +106,8 @@ class Engine {
   void OnComponentAdded(Component& comp);
 
   // Time.
-  float delta_time() const { return delta_time_; }
+  // Inside a fixed step this is the step's length, as the scripts expect there.
+  float delta_time() const { return in_fixed_step_ ? Time::fixedDeltaTime : delta_time_; }
   float unscaled_delta_time() const { return unscaled_delta_; }
   float time_scale() const { return time_scale_; }
   void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
@@ -197,6 +200,7 @@ class Engine {
   std::unique_ptr<Scene> active_scene_;
   std::optional<int> pending_load_;
   bool building_scene_ = false;
+  bool starts_pending_ = false;  // some awoken component may still need its start step
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<std::shared_ptr<Component>> components_;
@@ -206,7 +210,10 @@ class Engine {
   std::vector<RoutineEntry> routines_;
   std::vector<DelayedCall> delayed_calls_;
   std::vector<DelayedDestroy> delayed_destroys_;
+  std::vector<std::weak_ptr<Object>> component_destroys_;
   long next_seq_ = 0;
+  Component* stepping_owner_ = nullptr;  // whose routine is taking its step now
+  bool stop_stepping_ = false;
 
   float time_scale_ = 1.0f;
   float delta_time_ = 0.0f;
@@ -215,6 +222,7 @@ class Engine {
   double unscaled_time_ = 0.0;
   double fixed_accumulator_ = 0.0;
   long frame_count_ = 0;
+  bool in_fixed_step_ = false;
   bool quit_requested_ = false;
 
   std::vector<std::unique_ptr<EngineModule>> modules_;

@@ -47,10 +47,12 @@ GameObject::GameObject(std::string name, Engine& engine) : name_(std::move(name)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent()) {
+  // Own flags first: the per-frame loops ask this of every component.
+  if (!active_self_ || destroyed()) return false;
+  for (const Transform* t = transform_->parent(); t; t = t->parent()) {
     if (!t->gameObject().active_self_) return false;
   }
-  return !destroyed();
+  return true;
 }
 
 void GameObject::SetActive(bool value) {
