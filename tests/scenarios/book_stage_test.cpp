@@ -1,0 +1,156 @@
+// The book stage through the game's command line: pages turned by dragging, and by the auto
+// button, until the stage clears and stores its progress.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  std::string out;
+  int exitCode = -1;
+};
+
+class BookStageScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "book_stage_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  GameRun Play(const std::string& script) {
+    fs::path file = dir_ / "script.txt";
+    std::ofstream(file) << script;
+    std::string cmd = std::string(STAR_BINARY) + " --headless --scene Stage6 --store " +
+                      (dir_ / "store.db").string() + " --script " + file.string() + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) run.out.append(buf.data(), n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+// The lines of the output that start, after their indent, with the given text.
+std::vector<std::string> Lines(const std::string& out, const std::string& start) {
+  std::vector<std::string> found;
+  size_t pos = 0;
+  while (pos < out.size()) {
+    size_t end = out.find('\n', pos);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(pos, end - pos);
+    size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.compare(first, start.size(), start) == 0) {
+      found.push_back(line);
+    }
+    pos = end + 1;
+  }
+  return found;
+}
+
+bool Has(const std::string& out, const std::string& text) {
+  return out.find(text) != std::string::npos;
+}
+
+// One turn by hand: press near the right page's outer corner, drag over to the left page, let
+// the corner catch up, release, and let the page settle.
+std::string DragRightPageOver() {
+  return "press 900 700\n"
+         "move 760 720\n"
+         "move 520 720\n"
+         "move 300 700\n"
+         "move 120 660\n"
+         "frames 12\n"
+         "release 120 660\n"
+         "frames 12\n";
+}
+
+void ExpectClearedAndStored(const GameRun& run) {
+  EXPECT_EQ(0, run.exitCode) << run.out;
+  auto header = Lines(run.out, "scene=");
+  ASSERT_FALSE(header.empty()) << run.out;
+  EXPECT_EQ("scene=Stage6 index=6 time_scale=0", header.back());
+  auto stat = Lines(run.out, "StatText");
+  ASSERT_FALSE(stat.empty());
+  EXPECT_TRUE(Has(stat.back(), "text=\"60\"")) << stat.back();
+  auto clear = Lines(run.out, "ClearPannel ");
+  ASSERT_FALSE(clear.empty());
+  EXPECT_FALSE(Has(clear.back(), "[hidden]")) << clear.back();
+  EXPECT_TRUE(Has(run.out, "스테이지 클리어 포인트는?150\n"));
+  EXPECT_EQ(1u, Lines(run.out, "스테이지 클리어 포인트는?").size());
+  EXPECT_TRUE(Has(run.out, "\nStagePoint6=150\n")) << run.out.substr(run.out.rfind("end of dump"));
+  EXPECT_TRUE(Has(run.out, "\nStageSwich6=1\n"));
+  EXPECT_TRUE(Has(run.out, "\nStageSwich5=0\n"));
+  EXPECT_TRUE(Has(run.out, "\nStageSwich50=0\n"));
+  EXPECT_FALSE(Has(run.out, "ERROR: ")) << run.out;
+}
+
+TEST_F(BookStageScenario, DraggingSixtySpreadsClearsTheStage) {
+  std::string script = "frames 2\n" + DragRightPageOver() + "dump\n";
+  for (int i = 1; i < 60; ++i) script += DragRightPageOver();
+  script += "frames 3\ndump\ndump-store\n";
+  GameRun run = Play(script);
+  auto stat = Lines(run.out, "StatText");
+  ASSERT_EQ(2u, stat.size()) << run.out;
+  EXPECT_TRUE(Has(stat.front(), "text=\"1\"")) << stat.front();
+  ExpectClearedAndStored(run);
+}
+
+TEST_F(BookStageScenario, DraggingBackTurnsTheLeftPageBack) {
+  GameRun run = Play("frames 2\n" + DragRightPageOver() + DragRightPageOver() +
+                     "press 200 700\n"
+                     "move 350 720\n"
+                     "move 600 720\n"
+                     "move 850 700\n"
+                     "move 1000 660\n"
+                     "frames 12\n"
+                     "release 1000 660\n"
+                     "frames 12\n"
+                     "dump\n");
+  EXPECT_EQ(0, run.exitCode) << run.out;
+  auto stat = Lines(run.out, "StatText");
+  ASSERT_EQ(1u, stat.size()) << run.out;
+  EXPECT_TRUE(Has(stat.back(), "text=\"1\"")) << stat.back();
+  auto left = Lines(run.out, "LeftBookText");
+  EXPECT_TRUE(Has(left.back(), "text=\"1\"")) << left.back();
+}
+
+TEST_F(BookStageScenario, AutoButtonTurnsTheBookToTheClearAndStopPausesIt) {
+  GameRun run = Play(
+      "frames 2\n"
+      "click AutoBtn\n"
+      "wait 3\n"
+      "click STOPbtn\n"
+      "wait 2\n"
+      "dump\n"
+      "wait 3\n"
+      "dump\n"
+      "click AutoBtn\n"
+      "wait 100\n"
+      "dump\n"
+      "dump-store\n");
+  auto stat = Lines(run.out, "StatText");
+  ASSERT_EQ(3u, stat.size()) << run.out;
+  EXPECT_FALSE(Has(stat[0], "text=\"0\"")) << stat[0];
+  EXPECT_EQ(stat[0], stat[1]);  // stopped: no further turn
+  ExpectClearedAndStored(run);
+}
+
+}  // namespace
