@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/build_list.h"
+#include "platform/android_bridge.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
 #include "platform/headless/command_line.h"
@@ -61,29 +62,45 @@ int App::Run(const std::vector<std::string>& args) {
   }
   engine::Culture::SetCurrent(options->culture);
 
-  std::vector<std::string> store_errors;
-  std::string store_path = options->store.value_or(engine::CommandLine::DefaultStorePath());
-  auto store = engine::SettingsStore::OpenFile(
-      store_path, [&](const std::string& line) { store_errors.push_back(line); });
+  const std::string store_path = options->store.value_or(engine::CommandLine::DefaultStorePath());
+  engine::AndroidRuntime& android = engine::AndroidRuntime::Device();
+  engine::Engine* running = nullptr;
+  engine::ScriptRunner runner(
+      std::move(commands), [&running](const std::string& text) { running->log().WriteRaw(text); });
 
-  engine::EngineConfig config;
-  config.device.platform = options->platform;
-  config.device.language = options->language;
-  config.device.ads = options->ads;
-  config.store = std::move(store);
-  engine::Engine eng(std::move(config));
-  for (auto& e : store_errors) eng.log().Write(engine::LogLevel::Error, e);
-  eng.SetBuildList(std::move(scenes));
-  eng.LoadScene(start);
+  // One pass per run of the app's process. An alarm booked before the process ended (the
+  // relaunch after a language change) starts it again from the first scene, over the same
+  // store, and the script goes on with its next command.
+  for (bool relaunched = false;; relaunched = true) {
+    std::vector<std::string> store_errors;
+    auto store = engine::SettingsStore::OpenFile(
+        store_path, [&](const std::string& line) { store_errors.push_back(line); });
 
-  engine::ScriptRunner runner(std::move(commands),
-                              [&eng](const std::string& text) { eng.log().WriteRaw(text); });
-  auto status = runner.Run(eng);
-  if (status == engine::ScriptRunner::Status::Failed) {
-    eng.log().Write(engine::LogLevel::Error, runner.error());
-    return 1;
+    engine::EngineConfig config;
+    config.device.platform = options->platform;
+    config.device.language = options->language;
+    config.device.ads = options->ads;
+    config.store = std::move(store);
+    engine::Engine eng(std::move(config));
+    running = &eng;
+    if (relaunched) {
+      eng.log().Write(engine::LogLevel::Platform, "relaunch " + eng.device().identifier);
+    }
+    for (auto& e : store_errors) eng.log().Write(engine::LogLevel::Error, e);
+    eng.SetBuildList(relaunched ? BuildList::Scenes() : std::move(scenes));
+    eng.LoadScene(relaunched ? kConsentIndex : start);
+
+    auto status = runner.Run(eng);
+    if (status == engine::ScriptRunner::Status::Failed) {
+      eng.log().Write(engine::LogLevel::Error, runner.error());
+      return 1;
+    }
+    android.ProcessExited(eng.unscaled_time());
+    if (status == engine::ScriptRunner::Status::Finished) return 0;
+    auto alarm = android.DeliverNextAlarm();
+    if (!alarm || alarm->package != eng.device().identifier) return 0;
+    android.Launch();
   }
-  return 0;
 }
 
 }  // namespace game
