@@ -1,0 +1,1 @@
+#include "stage_play/animation_ctr.h"

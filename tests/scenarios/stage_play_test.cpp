@@ -1,0 +1,189 @@
+// Stage play through the game's command line: stage 1 played to its clear by the demo in
+// game/demos, and the in-stage controls around it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  std::string out;
+  int exitCode = -1;
+};
+
+class StagePlayScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "stage_play_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the game on this test's store; options go before the script.
+  GameRun Run(const std::string& options) {
+    std::string cmd = std::string(STAR_BINARY) + " --headless --store " +
+                      (dir_ / "store.db").string() + " " + options + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) run.out.append(buf.data(), n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+  GameRun Play(const std::string& options, const std::string& script) {
+    fs::path file = dir_ / "script.txt";
+    std::ofstream(file) << script;
+    return Run(options + " --script " + file.string());
+  }
+  static std::string Demo(const std::string& name) {
+    return std::string(STAR_SOURCE_DIR) + "/game/demos/" + name;
+  }
+
+  fs::path dir_;
+};
+
+std::vector<std::string> AllLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The log lines: neither dump nor store lines.
+std::vector<std::string> LogLines(const std::string& out) {
+  std::vector<std::string> log;
+  for (auto& l : AllLines(out)) {
+    if (l.rfind("  ", 0) == 0 || l.rfind("scene=", 0) == 0 || l == "end of dump") continue;
+    if (l.rfind("StagePoint", 0) == 0 || l.rfind("StageSwich", 0) == 0) continue;
+    if (l.rfind("SoundStateNumber=", 0) == 0 || l.rfind("AgreeSceneCheck=", 0) == 0) continue;
+    log.push_back(l);
+  }
+  return log;
+}
+
+// The dump line of the named object, without its indent; empty when there is none.
+std::string DumpLine(const std::string& out, const std::string& name) {
+  for (auto& l : AllLines(out)) {
+    size_t first = l.find_first_not_of(' ');
+    if (first == std::string::npos || first == 0) continue;
+    std::string rest = l.substr(first);
+    if (rest == name || rest.rfind(name + " ", 0) == 0) return rest;
+  }
+  return "";
+}
+
+bool Has(const std::string& out, const std::string& text) {
+  return out.find(text) != std::string::npos;
+}
+
+TEST_F(StagePlayScenario, DemoClearsStageOneWithThreeStarsAndStoresTheProgress) {
+  GameRun run = Run("--scene Stage1 --script " + Demo("stage1_clear.txt"));
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  std::vector<std::string> want = {"시작 사운드 상태 체크0", "스테이지 클리어 포인트는?150", "1"};
+  EXPECT_EQ(want, LogLines(run.out));
+  EXPECT_TRUE(Has(run.out, "scene=Stage1 index=1 time_scale=0\n"));
+  EXPECT_EQ("ClearPannel {Image} rect=(0,0,1080,1920)", DumpLine(run.out, "ClearPannel"));
+  EXPECT_TRUE(Has(DumpLine(run.out, "scoreText"), "text=\"150\""));
+  for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_EQ("", DumpLine(run.out, star));
+  EXPECT_TRUE(Has(run.out, "StagePoint1=150\n"));
+  EXPECT_TRUE(Has(run.out, "StageSwich1=1\n"));
+  for (int n = 2; n <= 50; ++n) {
+    EXPECT_TRUE(Has(run.out, "StageSwich" + std::to_string(n) + "=0\n")) << n;
+  }
+
+  // The same play again: nothing beats the stored best, and stage 1 is no longer new.
+  GameRun again = Run("--scene Stage1 --script " + Demo("stage1_clear.txt"));
+  ASSERT_EQ(0, again.exitCode) << again.out;
+  EXPECT_EQ(std::vector<std::string>{"시작 사운드 상태 체크0"}, LogLines(again.out));
+  EXPECT_TRUE(Has(again.out, "StagePoint1=150\n"));
+}
+
+TEST_F(StagePlayScenario, HeadlessRunWithoutAScriptPlaysTheDemoFromTheConsentScreen) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);  // the second round starts with the consent stored
+    GameRun run = Run("");
+    ASSERT_EQ(0, run.exitCode) << run.out;
+    EXPECT_TRUE(Has(run.out, "scene=Stage1 index=1 time_scale=0\n"));
+    EXPECT_TRUE(Has(run.out, "scene=MainScenen index=51 time_scale=0\n"));
+    EXPECT_EQ(round == 0, Has(run.out, "스테이지 클리어 포인트는?150\n"));
+    EXPECT_FALSE(Has(run.out, "ERROR: "));
+  }
+}
+
+TEST_F(StagePlayScenario, SoundSwitchedOffInOneStageIsOffInTheNext) {
+  // Sound off first, then the demo's play to the clear, then on to the next stage.
+  std::ifstream demo(Demo("stage1_clear.txt"));
+  std::stringstream script;
+  script << "frames 1\nclick SoundManagerOFF\n"
+         << demo.rdbuf() << "click NextStage\nframes 2\ndump\n";
+  GameRun run = Play("--scene Stage1", script.str());
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  std::vector<std::string> want = {
+      "시작 사운드 상태 체크0",       "사운드 켜기", " 사운드 상태 체크1",
+      "스테이지 클리어 포인트는?150", "1",           "다음 스테이지",
+      "시작 사운드 상태 체크1"};
+  EXPECT_EQ(want, LogLines(run.out));
+  EXPECT_TRUE(Has(run.out, "scene=Stage2 index=2 time_scale=1\n"));
+  EXPECT_TRUE(Has(run.out, "SoundStateNumber=1\n"));
+  // The last dump is stage 2's.
+  std::string stage2 = run.out.substr(run.out.rfind("scene=Stage2"));
+  EXPECT_TRUE(Has(DumpLine(stage2, "audiomanager"), "muted=true"));
+  EXPECT_TRUE(Has(DumpLine(stage2, "SoundON"), "[hidden]"));
+  EXPECT_FALSE(Has(DumpLine(stage2, "SoundOFF"), "[hidden]"));
+  EXPECT_TRUE(Has(DumpLine(stage2, "StageText"), "text=\"2\""));
+}
+
+TEST_F(StagePlayScenario, AndroidBackKeyOpensThePauseWithoutStoppingTheStage) {
+  GameRun run = Play("--scene Stage3 --platform android",
+                     "frames 2\n"
+                     "key escape down\n"
+                     "key escape up\n"
+                     "dump\n"
+                     "click MenuYesNoPanel\n"
+                     "click GoHome\n"
+                     "frames 2\n"
+                     "dump\n");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  EXPECT_TRUE(Has(run.out, "scene=Stage3 index=3 time_scale=1\n"));
+  EXPECT_EQ("StopPannel {Image} rect=(0,0,1080,1920)", DumpLine(run.out, "StopPannel"));
+  EXPECT_TRUE(Has(run.out, "게임 종료\n"));
+  EXPECT_TRUE(Has(run.out, "scene=MainScenen index=51 time_scale=1\n"));
+}
+
+TEST_F(StagePlayScenario, EnemyEndsTheStageAndRestartBeginsItAgain) {
+  // Into the pit's pad, then right on the way down: under the second pad, along the ground and
+  // into the enemy by the right wall.
+  GameRun run = Play("--scene Stage1",
+                     "frames 1\n"
+                     "tap MoveRightButton\n"
+                     "frames 40\n"
+                     "tap MoveStopButton\n"
+                     "frames 80\n"
+                     "tap MoveRightButton\n"
+                     "wait 5\n"
+                     "dump\n"
+                     "click Restart\n"
+                     "frames 2\n"
+                     "dump\n");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  EXPECT_EQ("DeadPlatformPannel {Image} rect=(0,0,1080,1920)",
+            DumpLine(run.out, "DeadPlatformPannel"));
+  EXPECT_TRUE(Has(run.out, "scene=Stage1 index=1 time_scale=0\n"));
+  EXPECT_TRUE(Has(run.out, "scene=Stage1 index=1 time_scale=1\n"));
+  EXPECT_FALSE(Has(run.out, "StageSwich1="));
+}
+
+}  // namespace
