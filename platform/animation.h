@@ -36,6 +36,10 @@ class Animator : public Component {
     return it != bools_.end() && it->second;
   }
   const std::map<std::string, bool>& bools() const { return bools_; }
+  // The parameters set so far, by name: " Eat=true Run=false".
+  void DumpState(std::string& out) const override {
+    for (auto& [name, value] : bools_) out += " " + name + (value ? "=true" : "=false");
+  }
 
  private:
   std::map<std::string, bool> bools_;

@@ -138,6 +138,25 @@ bool RectTransform::ContainsWorldPoint(glm::vec2 p) const {
   return rect().Contains({l.x, l.y});
 }
 
+namespace {
+// The anchor point in the parent's local space; without a parent rectangle, its origin.
+glm::vec2 AnchorPoint(const RectTransform& rt) {
+  auto* p = dynamic_cast<const RectTransform*>(rt.parent());
+  if (!p) return glm::vec2(0.0f);
+  RectTransform::Rect r = p->rect();
+  return {r.x + rt.anchor.x * r.width, r.y + rt.anchor.y * r.height};
+}
+}  // namespace
+
+glm::vec2 RectTransform::anchoredPosition() const {
+  return glm::vec2(localPosition()) - AnchorPoint(*this);
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 p) {
+  glm::vec2 at = AnchorPoint(*this) + p;
+  SetLocalPosition({at.x, at.y, localPosition().z});
+}
+
 RectTransform::Rect RectTransform::WorldBounds() const {
   glm::vec3 c[4];
   GetWorldCorners(c);

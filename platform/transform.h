@@ -81,6 +81,12 @@ class RectTransform : public Transform {
   std::string_view ClassName() const override { return "RectTransform"; }
   glm::vec2 pivot{0.5f, 0.5f};
   glm::vec2 sizeDelta{100.0f, 100.0f};
+  // One anchor point, as a fraction of the parent's rectangle (its centre by default). Only the
+  // anchored position reads it; the rectangle's size stays sizeDelta.
+  glm::vec2 anchor{0.5f, 0.5f};
+  // The pivot's offset from the anchor point in the parent's local space.
+  glm::vec2 anchoredPosition() const;
+  void SetAnchoredPosition(glm::vec2 p);
 
   struct Rect {
     float x, y, width, height;

@@ -59,6 +59,19 @@ void Image::DumpState(std::string& out) const {
 
 void Text::DumpState(std::string& out) const { out += " text=\"" + EscapeDumpText(text) + "\""; }
 
+void Event::Invoke() {
+  // By index: a listener may add listeners while the event runs.
+  for (size_t i = 0; i < listeners_.size(); ++i) {
+    HandlerBinding binding = listeners_[i];
+    Component* target = binding.target.get();
+    if (!target) continue;
+    if (!target->CallHandler(binding.handler)) {
+      target->gameObject().engine().log().Write(
+          LogLevel::Error, std::string(target->ClassName()) + " has no handler " + binding.handler);
+    }
+  }
+}
+
 bool Button::IsBoundTo(std::string_view handler) const {
   for (auto& b : onClick) {
     if (b.handler == handler) return true;

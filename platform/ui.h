@@ -74,6 +74,20 @@ struct HandlerBinding {
   float arg = 0.0f;
 };
 
+// An event without arguments whose listeners are handlers of components, called by name.
+class Event {
+ public:
+  void AddListener(Component& target, std::string handler) {
+    listeners_.push_back({Ref<Component>(target), std::move(handler), 0.0f});
+  }
+  // Calls each listener in order; one whose component is gone is skipped. A listener's exception
+  // reaches the caller, as it would from a direct call.
+  void Invoke();
+
+ private:
+  std::vector<HandlerBinding> listeners_;
+};
+
 class Button : public Component {
  public:
   Button() { set_pointer_events(kPointerDown | kPointerUp | kPointerClick); }

@@ -88,6 +88,10 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
     } else if (cmd == "dump") {
       if (!want(0)) return fail("dump takes nothing");
       c.kind = ScriptCommand::Kind::Dump;
+    } else if (cmd == "screenshot") {
+      if (!want(1)) return fail("screenshot takes one file name");
+      c.kind = ScriptCommand::Kind::Screenshot;
+      c.arg = w[1];
     } else if (cmd == "dump-store") {
       if (!want(0)) return fail("dump-store takes nothing");
       c.kind = ScriptCommand::Kind::DumpStore;

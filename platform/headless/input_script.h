@@ -8,11 +8,11 @@ namespace engine {
 
 struct ScriptCommand {
   enum class Kind {
-    Frames, Wait, Click, Tap, Press, Move, Release, Key, Mouse, Dump, DumpStore
+    Frames, Wait, Click, Tap, Press, Move, Release, Key, Mouse, Dump, DumpStore, Screenshot
   };
   Kind kind;
   int line = 0;
-  std::string arg;      // handler, object name or key name
+  std::string arg;      // handler, object name, key name or screenshot file
   bool down = false;    // key and mouse: down or up
   double number = 0.0;  // frames or seconds
   float x = 0.0f, y = 0.0f;

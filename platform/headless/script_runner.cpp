@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/headless/scene_dump.h"
 #include "platform/ui.h"
+#include "platform/window/screenshot.h"
 
 namespace engine {
 namespace {
@@ -152,6 +153,15 @@ bool ScriptRunner::Step(Engine& engine, const ScriptCommand& c) {
       out_(SceneDump::Store(engine));
       ++pos_;
       return true;
+    case K::Screenshot: {
+      std::string why;
+      if (!Screenshot::Save(engine, c.arg, why)) {
+        error_ = "script line " + std::to_string(c.line) + ": screenshot: " + why;
+        return false;
+      }
+      ++pos_;
+      return true;
+    }
   }
   return false;
 }

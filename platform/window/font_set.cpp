@@ -1,0 +1,91 @@
+#include "platform/window/font_set.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct FaceFile {
+  const char* file;
+  int index;  // face in a collection
+  const char* package;
+  const char* what;
+};
+
+constexpr FaceFile kFiles[] = {
+    {"NotoSans-Regular.ttf", 0, "fonts-noto-core", "Latin, Greek and Cyrillic"},
+    {"NotoSansArabic-Regular.ttf", 0, "fonts-noto-core", "Arabic"},
+    {"NotoSansHebrew-Regular.ttf", 0, "fonts-noto-core", "Hebrew"},
+    {"NotoSansDevanagari-Regular.ttf", 0, "fonts-noto-core", "Hindi"},
+    {"NotoSansThai-Regular.ttf", 0, "fonts-noto-core", "Thai"},
+    {"NotoSansCJK-Regular.ttc", 0, "fonts-noto-cjk", "Japanese"},
+    {"NotoSansCJK-Regular.ttc", 1, "fonts-noto-cjk", "Korean"},
+    {"NotoSansCJK-Regular.ttc", 2, "fonts-noto-cjk", "Chinese"},
+};
+
+std::string FindFile(const char* name) {
+  std::vector<std::string> dirs = {"/usr/share/fonts/truetype/noto",
+                                   "/usr/share/fonts/opentype/noto", "/usr/local/share/fonts"};
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    dirs.push_back(std::string(home) + "/.local/share/fonts");
+  }
+  std::error_code ec;
+  for (auto& d : dirs) {
+    auto p = std::filesystem::path(d) / name;
+    if (std::filesystem::is_regular_file(p, ec)) return p.string();
+  }
+  return {};
+}
+
+}  // namespace
+
+FontSet::FontSet() {
+  ready_ = TTF_Init() == 0;
+  if (!ready_) {
+    std::fprintf(stderr, "star-stages: no text: the font library failed to start (%s)\n",
+                 TTF_GetError());
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(Face::kCount); ++i) paths_[i] = FindFile(kFiles[i].file);
+}
+
+FontSet::~FontSet() {
+  for (auto& [key, font] : open_) TTF_CloseFont(font);
+  open_.clear();
+  if (ready_) TTF_Quit();
+}
+
+const char* FontSet::PackageOf(Face face) {
+  return kFiles[static_cast<int>(face)].package;
+}
+
+TTF_Font* FontSet::Get(Face face, int pixels) {
+  int f = static_cast<int>(face);
+  if (!ready_) return nullptr;
+  if (paths_[f].empty()) {
+    if (!reported_[f]) {
+      reported_[f] = true;
+      std::fprintf(stderr,
+                   "star-stages: %s text needs the font %s: install the Debian package %s\n",
+                   kFiles[f].what, kFiles[f].file, kFiles[f].package);
+    }
+    return nullptr;
+  }
+  auto key = std::make_pair(f, pixels);
+  if (auto it = open_.find(key); it != open_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFontIndex(paths_[f].c_str(), pixels, kFiles[f].index);
+  if (!font && !reported_[f]) {
+    reported_[f] = true;
+    std::fprintf(stderr,
+                 "star-stages: cannot open the font %s (%s): reinstall the Debian "
+                 "package %s\n",
+                 paths_[f].c_str(), TTF_GetError(), kFiles[f].package);
+  }
+  if (font) open_[key] = font;
+  return font;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// The Noto fonts from Debian's packages, found at run time, opened per face and pixel size.
+#include <SDL2/SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace engine {
+
+class FontSet {
+ public:
+  // The faces our texts need, one per family of scripts.
+  enum class Face {
+    Latin,  // Latin, Greek, Cyrillic, digits
+    Arabic,
+    Hebrew,
+    Devanagari,
+    Thai,
+    Japanese,
+    Korean,
+    ChineseSimplified,
+    kCount
+  };
+
+  FontSet();
+  ~FontSet();
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  // The face at a pixel size, or null when its file is missing (said once on stderr, naming the
+  // Debian package to install).
+  TTF_Font* Get(Face face, int pixels);
+  // Where a face's file was found; empty when missing.
+  const std::string& path(Face face) const { return paths_[static_cast<int>(face)]; }
+  // The Debian package that brings a face.
+  static const char* PackageOf(Face face);
+
+ private:
+  bool ready_ = false;
+  std::string paths_[static_cast<int>(Face::kCount)];
+  bool reported_[static_cast<int>(Face::kCount)] = {};
+  std::map<std::pair<int, int>, TTF_Font*> open_;
+};
+
+}  // namespace engine

@@ -1,0 +1,268 @@
+#include "platform/window/renderer_2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ads.h"
+#include "platform/animation.h"
+#include "platform/engine.h"
+#include "platform/rendering.h"
+#include "platform/ui.h"
+#include "platform/window/rasterizer.h"
+
+namespace engine {
+namespace {
+
+uint32_t Tint(const Color& c) {
+  auto u8 = [](float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
+  return Premultiply({u8(c.r), u8(c.g), u8(c.b), u8(c.a)});
+}
+
+Rasterizer::Source SourceOf(const Bitmap& b) {
+  Rasterizer::Source s;
+  s.pixels = b.data();
+  s.width = b.width();
+  s.height = b.height();
+  s.pitch = b.width();
+  s.opaque = b.opaque();
+  return s;
+}
+
+// Screen pixels (origin bottom left) to the surface's (origin top left).
+glm::vec2 Flip(glm::vec3 p, int height) {
+  return {p.x, static_cast<float>(height) - p.y};
+}
+
+// The rectangles of the masks above an element, as polygons on the surface.
+std::vector<ClipPolygon> MasksAbove(const Transform& t, int height) {
+  std::vector<ClipPolygon> out;
+  for (const Transform* a = t.parent(); a; a = a->parent()) {
+    Mask* m = a->gameObject().FindComponent<Mask>();
+    auto* rt = dynamic_cast<const RectTransform*>(a);
+    if (!m || !m->enabled || !rt) continue;
+    glm::vec3 c[4];
+    rt->GetWorldCorners(c);
+    out.push_back({Flip(c[0], height), Flip(c[1], height), Flip(c[2], height), Flip(c[3], height)});
+  }
+  return out;
+}
+
+// A playing animation makes its element and everything on it pulse gently about its centre.
+float Pulse(const Transform& t, double time, glm::vec2& centre) {
+  for (const Transform* a = &t; a; a = a->parent()) {
+    Animation* anim = a->gameObject().FindComponent<Animation>();
+    if (anim && anim->enabled && anim->isPlaying()) {
+      if (auto* rt = dynamic_cast<const RectTransform*>(a)) centre = rt->WorldBounds().center();
+      return 1.0f + 0.06f * static_cast<float>(std::sin(time * 2.0 * 3.14159265 * 1.2));
+    }
+  }
+  return 1.0f;
+}
+
+}  // namespace
+
+Renderer2D::Renderer2D() : sprites_(text_) {
+  sprites_.Warm();
+}
+
+RectTransform::Rect Renderer2D::AdCloseButton(int w, int h) {
+  return {static_cast<float>(w) - 170.0f, static_cast<float>(h) - 170.0f, 130.0f, 130.0f};
+}
+
+void Renderer2D::Draw(Engine& engine, SDL_Surface& target) {
+  if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
+  Rasterizer r(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4);
+  DrawWorld(engine, r, target.w, target.h);
+  DrawUi(engine, r, target.h);
+  DrawAds(engine, r, target.w, target.h);
+  if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+}
+
+void Renderer2D::DrawWorld(Engine& engine, Rasterizer& r, int width, int height) {
+  Ref<Camera> cam_ref = Camera::main();
+  Camera* cam = cam_ref.get();
+  if (!cam) {
+    r.Clear(kClearColour);
+    return;
+  }
+  bool cleared = false;
+  struct Item {
+    Renderer* renderer;
+    float depth;
+  };
+  std::vector<Item> items;
+  for (GameObject* g : engine.Objects()) {
+    for (auto& c : g->components()) {
+      auto* rend = dynamic_cast<Renderer*>(c.get());
+      if (!rend || rend->destroyed() || !rend->isActiveAndEnabled()) continue;
+      items.push_back({rend, cam->WorldToViewportPoint(g->transform().position()).z});
+    }
+  }
+  // Lower sorting orders first, then the farther ones.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.renderer->sortingOrder != b.renderer->sortingOrder) {
+      return a.renderer->sortingOrder < b.renderer->sortingOrder;
+    }
+    return a.depth > b.depth;
+  });
+  if (items.empty()) r.Clear(kClearColour);
+  for (auto& it : items) {
+    Renderer& rend = *it.renderer;
+    const Transform& t = rend.transform();
+    glm::mat4 m = t.localToWorldMatrix();
+    // A unit quad about the object's origin, sized by its scale.
+    auto corner = [&](float x, float y) {
+      glm::vec3 w = glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f));
+      return Flip(cam->WorldToScreenPoint(w), height);
+    };
+    glm::vec2 tl = corner(-0.5f, 0.5f), tr = corner(0.5f, 0.5f), bl = corner(-0.5f, -0.5f);
+    std::string name;
+    glm::vec2 offset{0.0f};
+    if (auto* sr = dynamic_cast<SpriteRenderer*>(&rend)) name = sr->sprite;
+    if (rend.hasSharedMaterial()) {
+      if (name.empty()) name = rend.sharedMaterial().name;
+      offset = rend.sharedMaterial().GetTextureOffset("_MainTex");
+    }
+    if (name.empty()) name = rend.gameObject().name();
+    // Painted at the size the object has facing the camera, so that turning it never asks for
+    // a new picture.
+    glm::vec3 scale = t.lossyScale();
+    float per_unit = cam->orthographic && cam->orthographicSize > 0
+                         ? static_cast<float>(height) / (2.0f * cam->orthographicSize)
+                         : glm::length(tr - tl) / std::max(std::fabs(scale.x), 1e-6f);
+    int w = static_cast<int>(std::lround(std::fabs(scale.x) * per_unit));
+    int h = static_cast<int>(std::lround(std::fabs(scale.y) * per_unit));
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) continue;
+    const Bitmap& tex = sprites_.Get(name, w, h);
+    Rasterizer::Source src = SourceOf(tex);
+    src.offset = offset;
+    src.wrap = offset != glm::vec2(0.0f);
+    if (!cleared) {
+      // An opaque upright picture over the whole screen leaves nothing of the clear to see.
+      bool covers = src.opaque && std::fabs(tl.y - tr.y) < 1e-3f &&
+                    std::fabs(tl.x - bl.x) < 1e-3f && std::min(tl.x, tr.x) <= 0 &&
+                    std::max(tl.x, tr.x) >= width && std::min(tl.y, bl.y) <= 0 &&
+                    std::max(tl.y, bl.y) >= height;
+      if (!covers) r.Clear(kClearColour);
+      cleared = true;
+    }
+    r.DrawQuad(tl, tr, bl, &src, 0xffffffffu, {});
+  }
+  if (!cleared) r.Clear(kClearColour);
+}
+
+void Renderer2D::DrawUi(Engine& engine, Rasterizer& r, int height) {
+  double now = engine.unscaled_time();
+  for (GameObject* g : engine.GetModule<EventSystem>().DrawOrder()) {
+    auto* rt = dynamic_cast<RectTransform*>(&g->transform());
+    if (!rt) continue;
+    Image* img = g->FindComponent<Image>();
+    Text* text = g->FindComponent<Text>();
+    // A mask's own picture only marks the area it clips to.
+    bool draw_image = img && img->enabled && img->color.a > 0.0f && !g->FindComponent<Mask>();
+    bool draw_text = text && text->enabled && text->color.a > 0.0f && !text->text.empty();
+    if (!draw_image && !draw_text) continue;
+
+    glm::vec3 c[4];
+    rt->GetWorldCorners(c);
+    glm::vec2 centre{0.0f};
+    float pulse = Pulse(*rt, now, centre);
+    auto place = [&](glm::vec3 p) {
+      glm::vec2 q{p.x, p.y};
+      if (pulse != 1.0f) q = centre + (q - centre) * pulse;
+      return Flip(glm::vec3(q, 0.0f), height);
+    };
+    std::vector<ClipPolygon> masks = MasksAbove(*rt, height);
+
+    if (draw_image) {
+      glm::vec2 tl = place(c[1]), tr = place(c[2]), bl = place(c[0]);
+      // Painted at the rectangle's own size, whatever turns it.
+      glm::vec3 scale = rt->lossyScale();
+      int w = static_cast<int>(std::lround(std::fabs(rt->sizeDelta.x * scale.x) * pulse));
+      int h = static_cast<int>(std::lround(std::fabs(rt->sizeDelta.y * scale.y) * pulse));
+      if (img->sprite.empty()) {
+        r.DrawQuad(tl, tr, bl, nullptr, Tint(img->color), masks);
+      } else if (w > 0 && h > 0 && w <= 8192 && h <= 8192) {
+        Rasterizer::Source src = SourceOf(sprites_.Get(img->sprite, w, h));
+        r.DrawQuad(tl, tr, bl, &src, Tint(img->color), masks);
+      }
+    }
+    if (draw_text && rt->sizeDelta.x > 0 && rt->sizeDelta.y > 0) {
+      float sx = glm::length(c[2] - c[1]) / rt->sizeDelta.x * pulse;
+      float sy = glm::length(c[0] - c[1]) / rt->sizeDelta.y * pulse;
+      int px = static_cast<int>(std::lround(text->fontSize * sy));
+      int wrap = static_cast<int>(std::lround(rt->sizeDelta.x * sx));
+      if (px < 2 || sx <= 0 || sy <= 0) continue;
+      const Bitmap& block = text_.Render(text->text, px, wrap);
+      if (block.empty()) continue;
+      auto rect = rt->rect();
+      glm::vec2 mid = rect.center();
+      float bw = block.width() / sx, bh = block.height() / sy;
+      glm::mat4 m = rt->localToWorldMatrix();
+      auto local = [&](float x, float y) {
+        return place(glm::vec3(m * glm::vec4(mid.x + x, mid.y + y, 0.0f, 1.0f)));
+      };
+      glm::vec2 tl = local(-bw / 2, bh / 2), tr = local(bw / 2, bh / 2),
+                bl = local(-bw / 2, -bh / 2);
+      Rasterizer::Source src = SourceOf(block);
+      // A soft shadow keeps light text readable on light pictures.
+      glm::vec2 drop{std::max(1.0f, px * 0.05f), std::max(1.0f, px * 0.06f)};
+      uint32_t shadow =
+          Premultiply(Hex(0, static_cast<uint8_t>(110 * std::clamp(text->color.a, 0.0f, 1.0f))));
+      r.DrawQuad(tl + drop, tr + drop, bl + drop, &src, shadow, masks);
+      r.DrawQuad(tl, tr, bl, &src, Tint(text->color), masks);
+    }
+  }
+}
+
+void Renderer2D::DrawLabel(Rasterizer& r, const std::string& s, int pixels, glm::vec2 centre,
+                           uint32_t tint) {
+  const Bitmap& b = text_.Render(s, pixels, 4096);
+  if (b.empty()) return;
+  Rasterizer::Source src = SourceOf(b);
+  glm::vec2 tl{std::round(centre.x - b.width() / 2.0f), std::round(centre.y - b.height() / 2.0f)};
+  r.DrawQuad(tl, tl + glm::vec2(b.width(), 0), tl + glm::vec2(0, b.height()), &src, tint, {});
+}
+
+void Renderer2D::DrawAds(Engine& engine, Rasterizer& r, int width, int height) {
+  AdSdk* sdk = engine.FindModule<AdSdk>();
+  if (!sdk) return;
+  float w = static_cast<float>(width), h = static_cast<float>(height);
+  if (sdk->stats().bannersOnScreen > 0) {
+    // The smart banner: the full width at the top of the screen.
+    float bh = kBannerHeight;
+    r.DrawQuad({0, 0}, {w, 0}, {0, bh}, nullptr, Premultiply(Hex(0xF7F7F7)), {});
+    r.DrawQuad({0, bh - 4}, {w, bh - 4}, {0, bh}, nullptr, Premultiply(Hex(0xC8CCD4)), {});
+    r.DrawQuad({24, 40}, {104, 40}, {24, 96}, nullptr, Premultiply(Hex(0xF2A23A)), {});
+    DrawLabel(r, "Ad", 36, {64, 68}, Premultiply(Hex(0xFFFFFF)));
+    DrawLabel(r, "Test banner ad", 48, {w / 2 + 40, bh / 2}, Premultiply(Hex(0x3C4150)));
+  }
+  int shown = sdk->adsOnScreen();
+  if (shown > ads_seen_) ad_opened_at_ = engine.unscaled_time();
+  ads_seen_ = shown;
+  if (shown == 0) return;
+  // A full-screen ad over the game, with its close button at the top right.
+  r.DrawQuad({0, 0}, {w, 0}, {0, h}, nullptr, Premultiply(Hex(0x1B1F2A)), {});
+  const Bitmap& card = sprites_.Get("ad_card", 900, 1100);
+  Rasterizer::Source src = SourceOf(card);
+  glm::vec2 tl{(w - 900) / 2, (h - 1100) / 2};
+  r.DrawQuad(tl, tl + glm::vec2(900, 0), tl + glm::vec2(0, 1100), &src, 0xffffffffu, {});
+  DrawLabel(r, "Test ad", 96, {w / 2, h / 2 - 80}, Premultiply(Hex(0xFFFFFF)));
+  DrawLabel(r, "It closes by itself in a few seconds.", 44, {w / 2, h / 2 + 60},
+            Premultiply(Hex(0xFFFFFF, 220)));
+  auto close = AdCloseButton(width, height);
+  const Bitmap& x =
+      sprites_.Get("btn_close", static_cast<int>(close.width), static_cast<int>(close.height));
+  Rasterizer::Source xs = SourceOf(x);
+  glm::vec2 ctl{close.x, h - close.y - close.height};
+  r.DrawQuad(ctl, ctl + glm::vec2(close.width, 0), ctl + glm::vec2(0, close.height), &xs,
+             0xffffffffu, {});
+  int left =
+      std::max(0, static_cast<int>(std::ceil(5.0 - (engine.unscaled_time() - ad_opened_at_))));
+  DrawLabel(r, std::to_string(left), 40, {ctl.x + close.width / 2, ctl.y + close.height + 36},
+            Premultiply(Hex(0xFFFFFF, 200)));
+}
+
+}  // namespace engine

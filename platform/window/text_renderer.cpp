@@ -1,0 +1,336 @@
+#include "platform/window/text_renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+constexpr size_t kCacheLimit = 768;
+
+bool RightToLeft(TextRenderer::Script s) {
+  return s == TextRenderer::Script::Arabic || s == TextRenderer::Script::Hebrew;
+}
+
+bool Cjk(TextRenderer::Script s) {
+  using S = TextRenderer::Script;
+  return s == S::Han || s == S::Kana || s == S::Hangul;
+}
+
+const char* HarfBuzzName(TextRenderer::Script s) {
+  using S = TextRenderer::Script;
+  switch (s) {
+    case S::Greek:
+      return "Grek";
+    case S::Cyrillic:
+      return "Cyrl";
+    case S::Arabic:
+      return "Arab";
+    case S::Hebrew:
+      return "Hebr";
+    case S::Devanagari:
+      return "Deva";
+    case S::Thai:
+      return "Thai";
+    case S::Han:
+      return "Hani";
+    case S::Kana:
+      return "Kana";
+    case S::Hangul:
+      return "Hang";
+    default:
+      return "Latn";
+  }
+}
+
+std::string Encode(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+bool IsSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == 0x3000;
+}
+
+}  // namespace
+
+std::u32string TextRenderer::Decode(const std::string& s) {
+  std::u32string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    bool ok = len > 0 && i + len <= s.size();
+    for (size_t k = 1; ok && k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      ok = (cc & 0xC0) == 0x80;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok || cp > 0x10FFFF) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+TextRenderer::Script TextRenderer::ScriptOf(char32_t c) {
+  if ((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+      (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF)) {
+    return Script::Latin;
+  }
+  if (c >= 0x370 && c <= 0x3FF) return Script::Greek;
+  if (c >= 0x400 && c <= 0x52F) return Script::Cyrillic;
+  if (c >= 0x590 && c <= 0x5FF) return Script::Hebrew;
+  if ((c >= 0x600 && c <= 0x6FF) || (c >= 0x750 && c <= 0x77F) || (c >= 0xFB50 && c <= 0xFDFF) ||
+      (c >= 0xFE70 && c <= 0xFEFF)) {
+    return Script::Arabic;
+  }
+  if (c >= 0x900 && c <= 0x97F) return Script::Devanagari;
+  if (c >= 0xE00 && c <= 0xE7F) return Script::Thai;
+  if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
+      (c >= 0xAC00 && c <= 0xD7AF)) {
+    return Script::Hangul;
+  }
+  if (c >= 0x3040 && c <= 0x30FF) return Script::Kana;
+  if ((c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x4DBF) ||
+      (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+      (c >= 0xFF00 && c <= 0xFFEF)) {
+    return Script::Han;
+  }
+  return Script::Common;
+}
+
+FontSet::Face TextRenderer::FaceFor(Script s, FontSet::Face cjk) const {
+  switch (s) {
+    case Script::Arabic:
+      return FontSet::Face::Arabic;
+    case Script::Hebrew:
+      return FontSet::Face::Hebrew;
+    case Script::Devanagari:
+      return FontSet::Face::Devanagari;
+    case Script::Thai:
+      return FontSet::Face::Thai;
+    case Script::Han:
+    case Script::Kana:
+    case Script::Hangul:
+      return cjk;
+    default:
+      return FontSet::Face::Latin;
+  }
+}
+
+TTF_Font* TextRenderer::Prepare(Script s, FontSet::Face cjk, int pixels) {
+  TTF_Font* f = fonts_.Get(FaceFor(s, cjk), pixels);
+  if (!f) return nullptr;
+  TTF_SetFontScriptName(f, HarfBuzzName(s));
+  TTF_SetFontDirection(f, RightToLeft(s) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+  return f;
+}
+
+int TextRenderer::Measure(const Run& r, FontSet::Face cjk, int pixels) {
+  TTF_Font* f = Prepare(r.script, cjk, pixels);
+  if (!f || r.text.empty()) return 0;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, Encode(r.text).c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+TextRenderer::Segment TextRenderer::Draw(const Run& r, FontSet::Face cjk, int pixels) {
+  Segment seg;
+  TTF_Font* f = Prepare(r.script, cjk, pixels);
+  if (!f) return seg;
+  seg.ascent = TTF_FontAscent(f);
+  seg.descent = -TTF_FontDescent(f);
+  std::string text = Encode(r.text);
+  if (text.empty()) return seg;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return seg;
+  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? s
+                          : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (argb) {
+    seg.image = Bitmap(argb->w, argb->h);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+      auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                    static_cast<size_t>(y) * argb->pitch);
+      for (int x = 0; x < argb->w; ++x) {
+        uint32_t a = row[x] >> 24;
+        seg.image.data()[static_cast<size_t>(y) * argb->w + x] =
+            (a << 24) | (a << 16) | (a << 8) | a;
+      }
+    }
+    SDL_UnlockSurface(argb);
+    if (argb != s) SDL_FreeSurface(argb);
+  }
+  SDL_FreeSurface(s);
+  return seg;
+}
+
+const Bitmap& TextRenderer::Render(const std::string& utf8, int pixels, int wrapWidth) {
+  pixels = std::clamp(pixels, 4, 400);
+  wrapWidth = std::max(wrapWidth, 1);
+  std::string key = std::to_string(pixels) + "/" + std::to_string(wrapWidth) + "/" + utf8;
+  ++clock_;
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    it->second.used = clock_;
+    return it->second.image;
+  }
+  if (cache_.size() >= kCacheLimit) {
+    // Forgets the older half.
+    std::vector<uint64_t> ages;
+    for (auto& [k, e] : cache_) ages.push_back(e.used);
+    std::nth_element(ages.begin(), ages.begin() + ages.size() / 2, ages.end());
+    uint64_t cut = ages[ages.size() / 2];
+    std::erase_if(cache_, [cut](const auto& kv) { return kv.second.used < cut; });
+  }
+  Entry& e = cache_[key];
+  e.image = Layout(utf8, pixels, wrapWidth);
+  e.used = clock_;
+  return e.image;
+}
+
+Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) {
+  std::u32string text = Decode(utf8);
+  // The scripts: characters common to all take the script before them (else the one after).
+  std::vector<Script> scripts(text.size());
+  bool hangul = false, kana = false;
+  Script paragraph = Script::Common;
+  for (size_t i = 0; i < text.size(); ++i) {
+    scripts[i] = ScriptOf(text[i]);
+    hangul = hangul || scripts[i] == Script::Hangul;
+    kana = kana || scripts[i] == Script::Kana;
+    if (paragraph == Script::Common && scripts[i] != Script::Common) paragraph = scripts[i];
+  }
+  FontSet::Face cjk = hangul ? FontSet::Face::Korean
+                      : kana ? FontSet::Face::Japanese
+                             : FontSet::Face::ChineseSimplified;
+  bool rtl = RightToLeft(paragraph);
+  Script last = paragraph == Script::Common ? Script::Latin : paragraph;
+  for (auto& s : scripts) {
+    if (s == Script::Common) s = last;
+    last = s;
+  }
+  // Kana and Han go together so that Japanese runs stay whole.
+  for (auto& s : scripts) {
+    if (s == Script::Kana) s = Script::Han;
+  }
+
+  // Words: a break may come after a space, between CJK characters, and at a new line.
+  struct Word {
+    Run run;
+    bool newline = false;
+  };
+  std::vector<Word> words;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c == U'\n') {
+      words.push_back({{scripts[i], {}}, true});
+      continue;
+    }
+    if (c == U'\r') continue;
+    bool start =
+        words.empty() || words.back().newline || words.back().run.script != scripts[i] ||
+        Cjk(scripts[i]) ||
+        (!words.back().run.text.empty() && IsSpace(words.back().run.text.back()) && !IsSpace(c));
+    if (start) words.push_back({{scripts[i], {}}, false});
+    words.back().run.text.push_back(c);
+  }
+
+  // Lines of words, greedy.
+  std::vector<std::vector<Run>> lines(1);
+  int line_width = 0;
+  for (auto& w : words) {
+    if (w.newline) {
+      lines.emplace_back();
+      line_width = 0;
+      continue;
+    }
+    std::u32string trimmed = w.run.text;
+    while (!trimmed.empty() && IsSpace(trimmed.back())) trimmed.pop_back();
+    int full = Measure(w.run, cjk, pixels);
+    int bare = Measure({w.run.script, trimmed}, cjk, pixels);
+    if (!lines.back().empty() && line_width + bare > wrapWidth) {
+      lines.emplace_back();
+      line_width = 0;
+    }
+    auto& line = lines.back();
+    if (!line.empty() && line.back().script == w.run.script) {
+      line.back().text += w.run.text;
+    } else {
+      line.push_back(w.run);
+    }
+    line_width += full;
+  }
+
+  // Each line drawn run by run on a common baseline.
+  struct DrawnLine {
+    std::vector<Segment> segments;
+    int width = 0, ascent = 0, descent = 0;
+  };
+  std::vector<DrawnLine> drawn;
+  Prepare(Script::Latin, cjk, pixels);
+  int base_ascent = 0, base_descent = 0;
+  if (TTF_Font* f = fonts_.Get(FontSet::Face::Latin, pixels)) {
+    base_ascent = TTF_FontAscent(f);
+    base_descent = -TTF_FontDescent(f);
+  }
+  int width = 0, height = 0;
+  for (auto& line : lines) {
+    if (!line.empty()) {
+      auto& t = line.back().text;
+      while (!t.empty() && IsSpace(t.back())) t.pop_back();
+    }
+    DrawnLine d;
+    d.ascent = base_ascent;
+    d.descent = base_descent;
+    for (auto& run : line) {
+      if (run.text.empty()) continue;
+      Segment s = Draw(run, cjk, pixels);
+      d.ascent = std::max(d.ascent, s.ascent);
+      d.descent = std::max(d.descent, s.descent);
+      d.width += s.image.width();
+      d.segments.push_back(std::move(s));
+    }
+    if (rtl) std::reverse(d.segments.begin(), d.segments.end());
+    width = std::max(width, d.width);
+    height += d.ascent + d.descent;
+    drawn.push_back(std::move(d));
+  }
+  Bitmap out(width, height);
+  int y = 0;
+  for (auto& d : drawn) {
+    int x = (width - d.width) / 2;
+    for (auto& s : d.segments) {
+      out.Draw(s.image, x, y + d.ascent - s.ascent);
+      x += s.image.width();
+    }
+    y += d.ascent + d.descent;
+  }
+  return out;
+}
+
+}  // namespace engine

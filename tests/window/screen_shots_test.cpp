@@ -1,0 +1,320 @@
+// Screenshots of the game's screens through its command line, checked for what must be on them,
+// headless (offscreen drawing) and in a real window on a virtual display (xvfb-run).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "platform/settings_store.h"
+#include "platform/window/renderer_2d.h"
+#include "platform/window/sprite_library.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::SpriteLibrary;
+
+enum class Mode { Headless, Window };
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  float cx() const { return x + w / 2; }
+  float cy() const { return y + h / 2; }
+};
+
+// A screenshot, looked at in screen pixels (origin bottom left) as the game places things.
+class Shot {
+ public:
+  explicit Shot(const fs::path& file) {
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw) return;
+    s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+  }
+  ~Shot() {
+    if (s_) SDL_FreeSurface(s_);
+  }
+  Shot(const Shot&) = delete;
+  Shot& operator=(const Shot&) = delete;
+  bool ok() const { return s_ != nullptr; }
+  int width() const { return s_->w; }
+  int height() const { return s_->h; }
+  uint32_t At(int x, int y) const {
+    int row = s_->h - 1 - y;
+    return static_cast<const uint32_t*>(
+               s_->pixels)[static_cast<size_t>(row) * (s_->pitch / 4) + x] &
+           0xffffff;
+  }
+  // Pixels within `tolerance` of an RGB colour inside a rectangle.
+  int Count(const Rect& r, uint32_t rgb, int tolerance = 24) const {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+        if (x >= 0 && y >= 0 && x < s_->w && y < s_->h && Near(At(x, y), rgb, tolerance)) ++n;
+      }
+    }
+    return n;
+  }
+  static bool Near(uint32_t a, uint32_t b, int tolerance = 24) {
+    for (int sh : {0, 8, 16}) {
+      if (std::abs(static_cast<int>((a >> sh) & 0xff) - static_cast<int>((b >> sh) & 0xff)) >
+          tolerance) {
+        return false;
+      }
+    }
+    return true;
+  }
+  bool SameAs(const Shot& o) const {
+    if (s_->w != o.s_->w || s_->h != o.s_->h) return false;
+    for (int y = 0; y < s_->h; ++y) {
+      for (int x = 0; x < s_->w; ++x) {
+        if (At(x, y) != o.At(x, y)) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  SDL_Surface* s_ = nullptr;
+};
+
+const Rect kWholeScreen{0, 0, 1080, 1920};
+
+class ScreenShots : public ::testing::TestWithParam<Mode> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Mode::Window && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb)";
+    }
+    std::string pattern = (fs::temp_directory_path() / "screens_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Stores keys before the run, as earlier plays would have.
+  void Store(std::initializer_list<std::pair<const char*, int>> keys) {
+    auto store =
+        engine::SettingsStore::OpenFile((dir_ / "store.db").string(), [](const std::string&) {});
+    for (auto& [k, v] : keys) store->SetInt(k, v);
+    store->Save();
+  }
+
+  // Runs the game on a script; "@" in the script stands for this test's folder.
+  std::string Play(std::string script, const std::string& options = "") {
+    for (size_t p; (p = script.find('@')) != std::string::npos;)
+      script.replace(p, 1, dir_.string());
+    fs::path file = dir_ / "script.txt";
+    std::ofstream(file) << script;
+    std::string game = std::string(STAR_BINARY) + " --store " + (dir_ / "store.db").string() +
+                       " --script " + file.string() + " " + options;
+    std::string cmd =
+        GetParam() == Mode::Headless
+            ? game + " --headless 2>&1"
+            : "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " + game + " 2>&1";
+    std::string out;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    int status = pclose(pipe);
+    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (GetParam() == Mode::Window) {
+      // The run must have had its window, not fallen back to headless.
+      EXPECT_EQ(out.find("no window backend"), std::string::npos) << out.substr(0, 400);
+      EXPECT_EQ(out.find("no display"), std::string::npos) << out.substr(0, 400);
+    }
+    return out;
+  }
+
+  // The screen rectangle of an object as the dump prints it.
+  static Rect RectOf(const std::string& dump, const std::string& name) {
+    std::regex re("\\n\\s+" + name + R"( [^\n]*rect=\(([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)\))");
+    std::smatch m;
+    if (!std::regex_search(dump, m, re)) {
+      ADD_FAILURE() << "no " << name << " in the dump";
+      return {};
+    }
+    return {std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), std::stof(m[4])};
+  }
+
+  fs::path dir_;
+  int exit_code_ = -1;
+};
+
+TEST_P(ScreenShots, ConsentScreenShowsTheTickOnlyOnceTicked) {
+  std::string out = Play(R"(frames 2
+screenshot @/before.png
+click agreeBtn1
+screenshot @/after.png
+dump
+)");
+  ASSERT_EQ(exit_code_, 0) << out;
+  Shot before(dir_ / "before.png"), after(dir_ / "after.png");
+  ASSERT_TRUE(before.ok() && after.ok());
+  EXPECT_EQ(after.width(), 1080);
+  EXPECT_EQ(after.height(), 1920);
+  const uint32_t tick = 0x2FA84F;
+  Rect box1 = RectOf(out, "agreeBtn1"), box2 = RectOf(out, "agreeBtn2");
+  EXPECT_EQ(before.Count(box1, tick), 0);
+  EXPECT_GT(after.Count(box1, tick), 300);
+  EXPECT_EQ(after.Count(box2, tick), 0);
+  // The box itself is white under the mark.
+  EXPECT_TRUE(Shot::Near(before.At(box2.cx(), box2.cy()), 0xFFFFFF));
+  // The caption is drawn: light text pixels in its rectangle.
+  EXPECT_GT(after.Count(RectOf(out, "agreeBtn1Caption"), 0xFFFFFF, 30), 200);
+}
+
+TEST_P(ScreenShots, MainMenuShowsEarnedStarsAndTheBanner) {
+  Store({{"AgreeSceneCheck", 1},
+         {"StageSwich1", 1},
+         {"StagePoint1", 150},
+         {"StageSwich2", 1},
+         {"StagePoint2", 50}});
+  std::string out = Play(R"(frames 60
+dump
+screenshot @/menu.png
+)");
+  ASSERT_EQ(exit_code_, 0) << out;
+  Shot menu(dir_ / "menu.png");
+  ASSERT_TRUE(menu.ok());
+  auto star_at_centre = [&](const std::string& name) {
+    Rect r = RectOf(out, name);
+    return Shot::Near(menu.At(r.cx(), r.cy()), SpriteLibrary::kStarColour, 16);
+  };
+  // Stage 1 has three stars, stage 2 one, stage 3 none yet.
+  for (const char* shown : {"StagrImg1", "StagrImg2", "StagrImg3", "StagrImg4"}) {
+    EXPECT_TRUE(star_at_centre(shown)) << shown;
+  }
+  for (const char* hidden : {"StagrImg5", "StagrImg6", "StagrImg8", "StagrImg9"}) {
+    EXPECT_FALSE(star_at_centre(hidden)) << hidden;
+  }
+  // Stage 4 is locked: its lock covers the button.
+  Rect lock = RectOf(out, "stagelock4");
+  EXPECT_FALSE(Shot::Near(menu.At(lock.cx(), lock.cy()), SpriteLibrary::kStarColour));
+  // The banner loaded and sits across the top.
+  ASSERT_NE(out.find("smart banner shown at the top"), std::string::npos);
+  EXPECT_GT(menu.Count({0, 1920 - engine::Renderer2D::kBannerHeight + 8, 1080, 40}, 0xF7F7F7, 6),
+            20000);
+}
+
+TEST_P(ScreenShots, StageInPlayThenItsPausePanel) {
+  Store({{"AgreeSceneCheck", 1}});
+  std::string out = Play(R"(frames 30
+screenshot @/play.png
+click STopBtn
+dump
+screenshot @/pause.png
+)",
+                         "--scene Stage1");
+  ASSERT_EQ(exit_code_, 0) << out;
+  Shot play(dir_ / "play.png"), pause(dir_ / "pause.png");
+  ASSERT_TRUE(play.ok() && pause.ok());
+  // The level is drawn through the camera: its three stars are on screen, nothing is left at
+  // the clear colour in the middle.
+  const Rect field{0, 300, 1080, 1400};
+  EXPECT_GT(play.Count(field, SpriteLibrary::kStarColour, 12), 3 * 400);
+  EXPECT_FALSE(Shot::Near(play.At(540, 960), engine::Renderer2D::kClearColour & 0xffffff, 4));
+  // The move buttons carry their white arrows.
+  EXPECT_GT(play.Count(RectOf(out, "MoveLeftButton"), 0xFFFFFF, 8), 1000);
+  // Paused: the panel's card covers the level, its stars dimmed away beneath it.
+  Rect box = RectOf(out, "StopPannelBox");
+  EXPECT_EQ(pause.Count(field, SpriteLibrary::kStarColour, 12), 0);
+  uint32_t card = pause.At(box.x + 40, box.y + 40);
+  EXPECT_TRUE(Shot::Near(card, 0x27345C, 30)) << std::hex << card;
+}
+
+TEST_P(ScreenShots, BookMidTurnShowsTheTurningPageClipped) {
+  Store({{"AgreeSceneCheck", 1}});
+  std::string out = Play(R"(frames 10
+screenshot @/still.png
+press 900 1000
+move 700 1000
+move 500 1000
+dump
+screenshot @/turning.png
+)",
+                         "--scene Stage6");
+  ASSERT_EQ(exit_code_, 0) << out;
+  Shot still(dir_ / "still.png"), turning(dir_ / "turning.png");
+  ASSERT_TRUE(still.ok() && turning.ok());
+  const uint32_t paper = 0xFBF6EA;
+  Rect book = RectOf(out, "BookPanel");
+  EXPECT_GT(still.Count(book, paper, 6), 100000);
+  EXPECT_GT(turning.Count(book, paper, 6), 100000);
+  // The turning page reaches below the book, but the masks it turns in cut it off at the book's
+  // edge: no paper beneath the book.
+  Rect page = RectOf(out, "Right");
+  ASSERT_LT(page.y, book.y - 50);
+  Rect below{0, 0, 1080, book.y - 4};
+  EXPECT_EQ(turning.Count(below, paper, 6), 0);
+  // The fold changed the right-hand page.
+  int changed = 0;
+  for (int y = static_cast<int>(book.y); y < static_cast<int>(book.y + book.h); ++y) {
+    for (int x = static_cast<int>(book.cx()); x < static_cast<int>(book.x + book.w); ++x) {
+      if (!Shot::Near(still.At(x, y), turning.At(x, y), 8)) ++changed;
+    }
+  }
+  EXPECT_GT(changed, 20000);
+}
+
+TEST_P(ScreenShots, JumpingBallStageShowsTheBall) {
+  Store({{"AgreeSceneCheck", 1}});
+  std::string out = Play(R"(frames 20
+screenshot @/ball.png
+)",
+                         "--scene Stage4");
+  ASSERT_EQ(exit_code_, 0) << out;
+  Shot ball(dir_ / "ball.png");
+  ASSERT_TRUE(ball.ok());
+  EXPECT_GT(ball.Count(kWholeScreen, SpriteLibrary::kBallColour, 10), 300);
+  EXPECT_GT(ball.Count(kWholeScreen, SpriteLibrary::kStarColour, 12), 300);
+}
+
+TEST_P(ScreenShots, AScreenshotThatCannotBeWrittenEndsTheRun) {
+  std::string out = Play("screenshot @/no/such/folder/x.png\n");
+  EXPECT_EQ(exit_code_, 1);
+  EXPECT_NE(out.find("screenshot: cannot write"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenShots, ::testing::Values(Mode::Headless, Mode::Window),
+                         [](const auto& info) {
+                           return info.param == Mode::Headless ? "Headless" : "Window";
+                         });
+
+// The window shows exactly what a headless run draws: the same script gives the same pixels.
+TEST(WindowMatchesHeadless, SameScriptSamePixels) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  std::string pattern = (fs::temp_directory_path() / "same_XXXXXX").string();
+  ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+  fs::path dir = pattern;
+  auto run = [&](const std::string& name, const std::string& prefix, const std::string& flag) {
+    fs::path script = dir / (name + ".txt");
+    std::ofstream(script) << "frames 40\nclick agreeBtn2\nscreenshot "
+                          << (dir / (name + ".png")).string() << "\n";
+    std::string cmd = prefix + std::string(STAR_BINARY) + " " + flag + " --store " +
+                      (dir / (name + ".db")).string() + " --script " + script.string() +
+                      " >/dev/null 2>&1";
+    return std::system(cmd.c_str());
+  };
+  ASSERT_EQ(run("headless", "", "--headless"), 0);
+  ASSERT_EQ(run("window", "SDL_AUDIODRIVER=dummy xvfb-run -a ", ""), 0);
+  Shot a(dir / "headless.png"), b(dir / "window.png");
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_TRUE(a.SameAs(b));
+  fs::remove_all(dir);
+}
+
+}  // namespace
