@@ -12,6 +12,7 @@
 #include "platform/headless/script_runner.h"
 #include "platform/resources.h"
 #include "platform/settings_store.h"
+#include "platform/window/window_backend.h"
 
 namespace game {
 namespace {
@@ -57,8 +58,14 @@ int App::Run(const std::vector<std::string>& args) {
     if (start < 0) return Refuse("option --scene: no scene named '" + *options->scene + "'");
   }
 
+  // A window unless --headless; with no display, one line and the headless run instead.
+  std::unique_ptr<engine::Backend> window;
+  bool windowed = false;
   if (!options->headless) {
-    std::printf("[platform] no window backend in this build: playing headless\n");
+    std::string why;
+    window = engine::CreateWindowBackend(why, options->script.has_value());
+    windowed = window != nullptr;
+    if (!windowed) std::printf("[platform] %s: playing headless\n", why.c_str());
   }
   engine::Culture::SetCurrent(options->culture);
 
@@ -81,6 +88,13 @@ int App::Run(const std::vector<std::string>& args) {
     config.device.language = options->language;
     config.device.ads = options->ads;
     config.store = std::move(store);
+    if (windowed) {
+      std::string why;
+      config.backend =
+          window ? std::move(window) : engine::CreateWindowBackend(why, options->script.has_value());
+      if (!config.backend) return Refuse(why);
+      config.device.open_links = true;
+    }
     engine::Engine eng(std::move(config));
     running = &eng;
     if (relaunched) {
@@ -90,7 +104,14 @@ int App::Run(const std::vector<std::string>& args) {
     eng.SetBuildList(relaunched ? BuildList::Scenes() : std::move(scenes));
     eng.LoadScene(relaunched ? kConsentIndex : start);
 
-    auto status = runner.Run(eng);
+    engine::ScriptRunner::Status status;
+    if (windowed && !options->script) {
+      // A person plays until the window closes or the game quits.
+      while (!eng.quit_requested()) eng.RunFrame();
+      status = engine::ScriptRunner::Status::Quit;
+    } else {
+      status = runner.Run(eng);
+    }
     if (status == engine::ScriptRunner::Status::Failed) {
       eng.log().Write(engine::LogLevel::Error, runner.error());
       return 1;

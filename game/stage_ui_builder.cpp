@@ -1,5 +1,6 @@
 #include "game/stage_ui_builder.h"
 
+#include "game/stage_local_builder.h"
 #include "stage_play/game_manager.h"
 #include "stage_play/player_ctrl.h"
 
@@ -193,6 +194,7 @@ StageUi StageUiBuilder::Build(engine::Scene& scene) {
   gm.HelpPannel = helpPanel;
   gm.audiomanager = music;
   gm.Next50 = next.gameObject();
+  StageLocalBuilder::Attach(scene);
   return ui;
 }
 

@@ -48,7 +48,7 @@ TEST_F(OrdinaryStageTest, StageHoldsWhatItsRulesAndControlsNeed) {
   }
   for (const char* label : kStageLabels) {
     ASSERT_NE(nullptr, Find(label)) << label;
-    EXPECT_EQ("", Label(label)) << label;
+    EXPECT_NE("", Label(label)) << label;  // filled in the device's language
   }
   // The controls take the pointer: nothing lies over them.
   auto& events = engine_->GetModule<engine::EventSystem>();
