@@ -184,6 +184,7 @@ TEST(AdManagersTest, ClosedEventRequestsOneNewAd) {
 TEST(AdManagersTest, EventLinesOfBothManagers) {
   MenuGame g;
   g.LoadMenu();
+  g.eng().log().Clear();  // the menu's own start lines (its texts) are not the ads'
   g.sdk().FinishLoad(false, "No fill.");
   g.sdk().FinishLoad(false, "Internal error.");
   g.sdk().Flush();

@@ -63,7 +63,7 @@ TEST(MainMenuSceneTest, ObjectsTheScriptsAndTheLabelsNeed) {
        {"GameTitleText", "MainSettingsText", "ReviewsText", "HelpsText", "TermsofservicesText",
         "privacypolicyText", "GameEndText", "SoundONText", "SoundOFFText", "LanguageNameText",
         "LanguageChoiceText", "LanguageyesnoText"}) {
-    EXPECT_EQ(g.Text(label), "") << label;
+    EXPECT_NE(g.Text(label), "") << label;  // filled in the device's language
   }
   EXPECT_FALSE(g.Shown("MainLocalPannel"));
   EXPECT_FALSE(g.Shown("MainLocalYesNoPannel"));

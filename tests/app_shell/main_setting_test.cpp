@@ -36,6 +36,7 @@ TEST(MainSettingTest, StartShowsTheStoredSoundState) {
 TEST(MainSettingTest, SoundButtonsSwitchAndStoreTheState) {
   MenuGame g;
   g.LoadMenu();
+  g.eng().log().Clear();  // only the sound lines matter here
   g.Tap("MainSetting");
   ASSERT_TRUE(g.Shown("SettingPanel"));
   g.Tap("MainSoundOn");  // sound off

@@ -213,9 +213,10 @@ TEST(MainMenuScenario, FirstClearOfStageThreeFromTheMenuAndBack) {
                    std::string(game::BuildSettings::kBannerUnitId)),
             1);
 
-  // 2. The menu texts, once the language script sits in the menu.
-  if (menu.carries("MainLocal")) {
-    EXPECT_EQ(logged("영어"), 1);
+  // 2. The menu texts.
+  {
+    EXPECT_TRUE(menu.carries("MainLocal"));
+    EXPECT_EQ(logged("영어"), 2);  // at both starts of the menu, as the SDK's start
     EXPECT_FALSE(menu.has("GameTitleText", "text=\"\""));
   }
 
