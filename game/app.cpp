@@ -19,7 +19,8 @@ namespace {
 
 std::optional<std::string> Demo() {
   for (int i = 0; i < engine::kEmbeddedDemosCount; ++i) {
-    if (engine::kEmbeddedDemos[i].name == "demo") return std::string(engine::kEmbeddedDemos[i].text);
+    if (engine::kEmbeddedDemos[i].name == "demo")
+      return std::string(engine::kEmbeddedDemos[i].text);
   }
   return std::nullopt;
 }
@@ -90,8 +91,8 @@ int App::Run(const std::vector<std::string>& args) {
     config.store = std::move(store);
     if (windowed) {
       std::string why;
-      config.backend =
-          window ? std::move(window) : engine::CreateWindowBackend(why, options->script.has_value());
+      config.backend = window ? std::move(window)
+                              : engine::CreateWindowBackend(why, options->script.has_value());
       if (!config.backend) return Refuse(why);
       config.device.open_links = true;
     }

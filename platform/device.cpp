@@ -15,13 +15,49 @@ extern char** environ;
 
 namespace engine {
 namespace {
-constexpr std::array<std::string_view, kSystemLanguageCount> kNames = {
-    "Afrikaans", "Arabic", "Basque", "Belarusian", "Bulgarian", "Catalan", "Chinese", "Czech",
-    "Danish", "Dutch", "English", "Estonian", "Faroese", "Finnish", "French", "German", "Greek",
-    "Hebrew", "Hungarian", "Icelandic", "Indonesian", "Italian", "Japanese", "Korean", "Latvian",
-    "Lithuanian", "Norwegian", "Polish", "Portuguese", "Romanian", "Russian", "Serbo-Croatian",
-    "Slovak", "Slovenian", "Spanish", "Swedish", "Thai", "Turkish", "Ukrainian", "Vietnamese",
-    "Chinese (Simplified)", "Chinese (Traditional)", "Unknown"};
+constexpr std::array<std::string_view, kSystemLanguageCount> kNames = {"Afrikaans",
+                                                                       "Arabic",
+                                                                       "Basque",
+                                                                       "Belarusian",
+                                                                       "Bulgarian",
+                                                                       "Catalan",
+                                                                       "Chinese",
+                                                                       "Czech",
+                                                                       "Danish",
+                                                                       "Dutch",
+                                                                       "English",
+                                                                       "Estonian",
+                                                                       "Faroese",
+                                                                       "Finnish",
+                                                                       "French",
+                                                                       "German",
+                                                                       "Greek",
+                                                                       "Hebrew",
+                                                                       "Hungarian",
+                                                                       "Icelandic",
+                                                                       "Indonesian",
+                                                                       "Italian",
+                                                                       "Japanese",
+                                                                       "Korean",
+                                                                       "Latvian",
+                                                                       "Lithuanian",
+                                                                       "Norwegian",
+                                                                       "Polish",
+                                                                       "Portuguese",
+                                                                       "Romanian",
+                                                                       "Russian",
+                                                                       "Serbo-Croatian",
+                                                                       "Slovak",
+                                                                       "Slovenian",
+                                                                       "Spanish",
+                                                                       "Swedish",
+                                                                       "Thai",
+                                                                       "Turkish",
+                                                                       "Ukrainian",
+                                                                       "Vietnamese",
+                                                                       "Chinese (Simplified)",
+                                                                       "Chinese (Traditional)",
+                                                                       "Unknown"};
 
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -51,27 +87,27 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
     SystemLanguage lang;
   };
   static constexpr Entry kCodes[] = {
-      {"af", SystemLanguage::Afrikaans},  {"ar", SystemLanguage::Arabic},
-      {"eu", SystemLanguage::Basque},     {"be", SystemLanguage::Belarusian},
-      {"bg", SystemLanguage::Bulgarian},  {"ca", SystemLanguage::Catalan},
-      {"cs", SystemLanguage::Czech},      {"da", SystemLanguage::Danish},
-      {"nl", SystemLanguage::Dutch},      {"en", SystemLanguage::English},
-      {"et", SystemLanguage::Estonian},   {"fo", SystemLanguage::Faroese},
-      {"fi", SystemLanguage::Finnish},    {"fr", SystemLanguage::French},
-      {"de", SystemLanguage::German},     {"el", SystemLanguage::Greek},
-      {"he", SystemLanguage::Hebrew},     {"hu", SystemLanguage::Hungarian},
-      {"is", SystemLanguage::Icelandic},  {"id", SystemLanguage::Indonesian},
-      {"it", SystemLanguage::Italian},    {"ja", SystemLanguage::Japanese},
-      {"ko", SystemLanguage::Korean},     {"lv", SystemLanguage::Latvian},
-      {"lt", SystemLanguage::Lithuanian}, {"nb", SystemLanguage::Norwegian},
-      {"no", SystemLanguage::Norwegian},  {"nn", SystemLanguage::Norwegian},
-      {"pl", SystemLanguage::Polish},     {"pt", SystemLanguage::Portuguese},
-      {"ro", SystemLanguage::Romanian},   {"ru", SystemLanguage::Russian},
+      {"af", SystemLanguage::Afrikaans},     {"ar", SystemLanguage::Arabic},
+      {"eu", SystemLanguage::Basque},        {"be", SystemLanguage::Belarusian},
+      {"bg", SystemLanguage::Bulgarian},     {"ca", SystemLanguage::Catalan},
+      {"cs", SystemLanguage::Czech},         {"da", SystemLanguage::Danish},
+      {"nl", SystemLanguage::Dutch},         {"en", SystemLanguage::English},
+      {"et", SystemLanguage::Estonian},      {"fo", SystemLanguage::Faroese},
+      {"fi", SystemLanguage::Finnish},       {"fr", SystemLanguage::French},
+      {"de", SystemLanguage::German},        {"el", SystemLanguage::Greek},
+      {"he", SystemLanguage::Hebrew},        {"hu", SystemLanguage::Hungarian},
+      {"is", SystemLanguage::Icelandic},     {"id", SystemLanguage::Indonesian},
+      {"it", SystemLanguage::Italian},       {"ja", SystemLanguage::Japanese},
+      {"ko", SystemLanguage::Korean},        {"lv", SystemLanguage::Latvian},
+      {"lt", SystemLanguage::Lithuanian},    {"nb", SystemLanguage::Norwegian},
+      {"no", SystemLanguage::Norwegian},     {"nn", SystemLanguage::Norwegian},
+      {"pl", SystemLanguage::Polish},        {"pt", SystemLanguage::Portuguese},
+      {"ro", SystemLanguage::Romanian},      {"ru", SystemLanguage::Russian},
       {"sh", SystemLanguage::SerboCroatian}, {"sr", SystemLanguage::SerboCroatian},
       {"hr", SystemLanguage::SerboCroatian}, {"sk", SystemLanguage::Slovak},
-      {"sl", SystemLanguage::Slovenian},  {"es", SystemLanguage::Spanish},
-      {"sv", SystemLanguage::Swedish},    {"th", SystemLanguage::Thai},
-      {"tr", SystemLanguage::Turkish},    {"uk", SystemLanguage::Ukrainian},
+      {"sl", SystemLanguage::Slovenian},     {"es", SystemLanguage::Spanish},
+      {"sv", SystemLanguage::Swedish},       {"th", SystemLanguage::Thai},
+      {"tr", SystemLanguage::Turkish},       {"uk", SystemLanguage::Ukrainian},
       {"vi", SystemLanguage::Vietnamese}};
   std::string_view lang = locale.substr(0, locale.find_first_of("_.@"));
   if (lang == "zh") {
@@ -86,9 +122,15 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
   return SystemLanguage::Unknown;
 }
 
-RuntimePlatform Application::platform() { return Engine::Current().device().platform; }
-SystemLanguage Application::systemLanguage() { return Engine::Current().device().language; }
-std::string Application::identifier() { return Engine::Current().device().identifier; }
+RuntimePlatform Application::platform() {
+  return Engine::Current().device().platform;
+}
+SystemLanguage Application::systemLanguage() {
+  return Engine::Current().device().language;
+}
+std::string Application::identifier() {
+  return Engine::Current().device().identifier;
+}
 
 void Application::OpenURL(std::string_view url) {
   PlatformReport("open link " + std::string(url));
@@ -115,10 +157,20 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
   s.height = height;
   s.full_screen = fullScreen;
 }
-void Screen::SetSleepTimeout(int timeout) { Engine::Current().screen().sleep_timeout = timeout; }
-int Screen::width() { return Engine::Current().screen().width; }
-int Screen::height() { return Engine::Current().screen().height; }
-bool Screen::fullScreen() { return Engine::Current().screen().full_screen; }
-int Screen::sleepTimeout() { return Engine::Current().screen().sleep_timeout; }
+void Screen::SetSleepTimeout(int timeout) {
+  Engine::Current().screen().sleep_timeout = timeout;
+}
+int Screen::width() {
+  return Engine::Current().screen().width;
+}
+int Screen::height() {
+  return Engine::Current().screen().height;
+}
+bool Screen::fullScreen() {
+  return Engine::Current().screen().full_screen;
+}
+int Screen::sleepTimeout() {
+  return Engine::Current().screen().sleep_timeout;
+}
 
 }  // namespace engine

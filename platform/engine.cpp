@@ -43,9 +43,13 @@ Engine& Engine::Current() {
   return *current_;
 }
 
-Engine* Engine::CurrentOrNull() { return current_; }
+Engine* Engine::CurrentOrNull() {
+  return current_;
+}
 
-void Engine::SetBuildList(std::vector<SceneDef> scenes) { build_list_ = std::move(scenes); }
+void Engine::SetBuildList(std::vector<SceneDef> scenes) {
+  build_list_ = std::move(scenes);
+}
 
 int Engine::BuildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < build_list_.size(); ++i) {
@@ -212,7 +216,8 @@ void Engine::DestroyNow(GameObject& obj) {
 }
 
 void Engine::StartRoutine(Component& owner, Routine routine) {
-  auto entry = RoutineEntry{owner.weak_from_this(), &owner, std::make_unique<Routine>(std::move(routine))};
+  auto entry =
+      RoutineEntry{owner.weak_from_this(), &owner, std::make_unique<Routine>(std::move(routine))};
   Routine& r = *entry.routine;
   // The first step runs at once, up to the first wait.
   bool ok = true;
@@ -264,7 +269,9 @@ void Engine::ApplySceneLoad() {
   }
 }
 
-void Engine::DispatchPointer() { GetModule<EventSystem>().Process(input_); }
+void Engine::DispatchPointer() {
+  GetModule<EventSystem>().Process(input_);
+}
 
 void Engine::RunStarts() {
   // Skips the walk over every component once all awoken ones have started.

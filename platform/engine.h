@@ -17,7 +17,6 @@
 
 namespace engine {
 
-
 // Frame timing, input and drawing live behind this seam, so a window can replace the headless
 // driver without any script changing.
 class Backend {

@@ -29,17 +29,35 @@ void InputState::MouseUp(int button) {
 }
 
 namespace {
-const InputState& state() { return Engine::Current().input(); }
-bool valid(int b) { return b >= 0 && b < 3; }
+const InputState& state() {
+  return Engine::Current().input();
+}
+bool valid(int b) {
+  return b >= 0 && b < 3;
+}
 }  // namespace
 
-glm::vec3 Input::mousePosition() { return {state().pointer, 0.0f}; }
-bool Input::GetMouseButton(int b) { return valid(b) && state().mouse_held[b]; }
-bool Input::GetMouseButtonDown(int b) { return valid(b) && state().mouse_down[b]; }
-bool Input::GetMouseButtonUp(int b) { return valid(b) && state().mouse_up[b]; }
-bool Input::GetKey(KeyCode k) { return state().keys_held.count(k) > 0; }
-bool Input::GetKeyDown(KeyCode k) { return state().keys_down.count(k) > 0; }
-bool Input::GetKeyUp(KeyCode k) { return state().keys_up.count(k) > 0; }
+glm::vec3 Input::mousePosition() {
+  return {state().pointer, 0.0f};
+}
+bool Input::GetMouseButton(int b) {
+  return valid(b) && state().mouse_held[b];
+}
+bool Input::GetMouseButtonDown(int b) {
+  return valid(b) && state().mouse_down[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+  return valid(b) && state().mouse_up[b];
+}
+bool Input::GetKey(KeyCode k) {
+  return state().keys_held.count(k) > 0;
+}
+bool Input::GetKeyDown(KeyCode k) {
+  return state().keys_down.count(k) > 0;
+}
+bool Input::GetKeyUp(KeyCode k) {
+  return state().keys_up.count(k) > 0;
+}
 
 float Input::GetAxisRaw(std::string_view axis) {
   auto& s = state();

@@ -41,7 +41,9 @@ void LogSink::set_echo(bool echo) {
   echo_ = echo;
 }
 
-void Debug::Log(std::string_view text) { Engine::Current().log().Write(LogLevel::Info, text); }
+void Debug::Log(std::string_view text) {
+  Engine::Current().log().Write(LogLevel::Info, text);
+}
 
 void Debug::LogError(std::string_view text) {
   Engine::Current().log().Write(LogLevel::Error, text);

@@ -15,13 +15,17 @@ std::string ExceptionName(const std::exception& e) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return game_object_->transform(); }
+Transform& Component::transform() const {
+  return game_object_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled && !destroyed() && game_object_->activeInHierarchy();
 }
 
-const HandlerFn* Component::FindHandler(std::string_view) const { return nullptr; }
+const HandlerFn* Component::FindHandler(std::string_view) const {
+  return nullptr;
+}
 
 bool Component::CallHandler(std::string_view name, float arg) {
   const HandlerFn* fn = FindHandler(name);
@@ -34,15 +38,20 @@ void Component::Invoke(std::string_view handler, float delaySeconds) {
   game_object_->engine().InvokeLater(*this, std::string(handler), delaySeconds);
 }
 
-void Component::CancelInvoke() { game_object_->engine().CancelInvokes(*this); }
+void Component::CancelInvoke() {
+  game_object_->engine().CancelInvokes(*this);
+}
 
 void Component::StartCoroutine(Routine routine) {
   game_object_->engine().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopAllCoroutines() { game_object_->engine().StopRoutines(*this); }
+void Component::StopAllCoroutines() {
+  game_object_->engine().StopRoutines(*this);
+}
 
-GameObject::GameObject(std::string name, Engine& engine) : name_(std::move(name)), engine_(engine) {}
+GameObject::GameObject(std::string name, Engine& engine)
+    : name_(std::move(name)), engine_(engine) {}
 
 GameObject::~GameObject() = default;
 
@@ -74,11 +83,21 @@ void GameObject::Attach(std::shared_ptr<Component> c) {
   engine_.OnComponentAdded(ref);
 }
 
-Ref<GameObject> GameObject::Find(std::string_view name) { return Engine::Current().Find(name); }
+Ref<GameObject> GameObject::Find(std::string_view name) {
+  return Engine::Current().Find(name);
+}
 
-void Destroy(GameObject& obj, float delaySeconds) { obj.engine().Destroy(obj, delaySeconds); }
-void Destroy(Component& comp) { comp.gameObject().engine().DestroyComponent(comp); }
-void DestroyImmediate(GameObject& obj) { obj.engine().DestroyNow(obj); }
-void DontDestroyOnLoad(GameObject& obj) { obj.engine().MarkSurvivor(obj); }
+void Destroy(GameObject& obj, float delaySeconds) {
+  obj.engine().Destroy(obj, delaySeconds);
+}
+void Destroy(Component& comp) {
+  comp.gameObject().engine().DestroyComponent(comp);
+}
+void DestroyImmediate(GameObject& obj) {
+  obj.engine().DestroyNow(obj);
+}
+void DontDestroyOnLoad(GameObject& obj) {
+  obj.engine().MarkSurvivor(obj);
+}
 
 }  // namespace engine

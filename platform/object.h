@@ -199,9 +199,7 @@ template <class D>
 class Script : public Component {
  public:
   std::string_view ClassName() const override { return D::kClassName; }
-  const HandlerFn* FindHandler(std::string_view name) const override {
-    return Table().Find(name);
-  }
+  const HandlerFn* FindHandler(std::string_view name) const override { return Table().Find(name); }
   static const HandlerTable<D>& Table() {
     static const HandlerTable<D> table = [] {
       HandlerTable<D> t;

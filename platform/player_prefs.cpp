@@ -11,7 +11,11 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 void PlayerPrefs::SetInt(std::string_view key, int value) {
   Engine::Current().store().SetInt(key, value);
 }
-bool PlayerPrefs::HasKey(std::string_view key) { return Engine::Current().store().HasKey(key); }
-void PlayerPrefs::Save() { Engine::Current().store().Save(); }
+bool PlayerPrefs::HasKey(std::string_view key) {
+  return Engine::Current().store().HasKey(key);
+}
+void PlayerPrefs::Save() {
+  Engine::Current().store().Save();
+}
 
 }  // namespace engine

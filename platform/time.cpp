@@ -4,13 +4,27 @@
 
 namespace engine {
 
-float Time::deltaTime() { return Engine::Current().delta_time(); }
-float Time::unscaledDeltaTime() { return Engine::Current().unscaled_delta_time(); }
-float Time::timeScale() { return Engine::Current().time_scale(); }
-void Time::SetTimeScale(float scale) { Engine::Current().set_time_scale(scale); }
-double Time::time() { return Engine::Current().scaled_time(); }
-double Time::unscaledTime() { return Engine::Current().unscaled_time(); }
-long Time::frameCount() { return Engine::Current().frame_count(); }
+float Time::deltaTime() {
+  return Engine::Current().delta_time();
+}
+float Time::unscaledDeltaTime() {
+  return Engine::Current().unscaled_delta_time();
+}
+float Time::timeScale() {
+  return Engine::Current().time_scale();
+}
+void Time::SetTimeScale(float scale) {
+  Engine::Current().set_time_scale(scale);
+}
+double Time::time() {
+  return Engine::Current().scaled_time();
+}
+double Time::unscaledTime() {
+  return Engine::Current().unscaled_time();
+}
+long Time::frameCount() {
+  return Engine::Current().frame_count();
+}
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   resume_at = Engine::Current().scaled_time() + w.seconds;

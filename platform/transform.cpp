@@ -7,8 +7,12 @@
 
 namespace engine {
 
-glm::vec3 Transform::localEulerAngles() const { return MathUtil::EulerAngles(local_rotation_); }
-void Transform::SetLocalEulerAngles(glm::vec3 e) { local_rotation_ = MathUtil::Euler(e); }
+glm::vec3 Transform::localEulerAngles() const {
+  return MathUtil::EulerAngles(local_rotation_);
+}
+void Transform::SetLocalEulerAngles(glm::vec3 e) {
+  local_rotation_ = MathUtil::Euler(e);
+}
 
 glm::quat Transform::rotation() const {
   glm::quat q = local_rotation_;
@@ -21,8 +25,12 @@ void Transform::SetRotation(glm::quat q) {
   local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
 }
 
-glm::vec3 Transform::eulerAngles() const { return MathUtil::EulerAngles(rotation()); }
-void Transform::SetEulerAngles(glm::vec3 e) { SetRotation(MathUtil::Euler(e)); }
+glm::vec3 Transform::eulerAngles() const {
+  return MathUtil::EulerAngles(rotation());
+}
+void Transform::SetEulerAngles(glm::vec3 e) {
+  SetRotation(MathUtil::Euler(e));
+}
 
 glm::vec3 Transform::lossyScale() const {
   glm::vec3 s = local_scale_;
@@ -36,7 +44,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
   return parent_ ? parent_->localToWorldMatrix() * m : m;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
   return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -127,8 +137,8 @@ bool Transform::IsChildOf(const Transform& other) const {
 void RectTransform::GetWorldCorners(glm::vec3 out[4]) const {
   Rect r = rect();
   glm::mat4 m = localToWorldMatrix();
-  glm::vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height},
-                        {r.x + r.width, r.y}};
+  glm::vec2 local[4] = {
+      {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   for (int i = 0; i < 4; ++i) out[i] = glm::vec3(m * glm::vec4(local[i], 0.0f, 1.0f));
 }
 

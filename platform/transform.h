@@ -45,9 +45,7 @@ class Transform : public Component {
   glm::vec3 TransformPoint(glm::vec3 p) const;
   glm::vec3 InverseTransformPoint(glm::vec3 p) const;
   glm::vec3 TransformDirection(glm::vec3 d) const { return rotation() * d; }
-  glm::vec3 InverseTransformDirection(glm::vec3 d) const {
-    return glm::inverse(rotation()) * d;
-  }
+  glm::vec3 InverseTransformDirection(glm::vec3 d) const { return glm::inverse(rotation()) * d; }
 
   Transform* parent() const { return parent_; }
   // Re-parents; by default keeps the world position, rotation and scale.

@@ -57,7 +57,9 @@ void Image::DumpState(std::string& out) const {
   if (!sprite.empty()) out += " sprite=" + sprite;
 }
 
-void Text::DumpState(std::string& out) const { out += " text=\"" + EscapeDumpText(text) + "\""; }
+void Text::DumpState(std::string& out) const {
+  out += " text=\"" + EscapeDumpText(text) + "\"";
+}
 
 void Event::Invoke() {
   // By index: a listener may add listeners while the event runs.
@@ -85,8 +87,8 @@ void Button::OnPointerClick(PointerEventData&) {
   for (auto binding : onClick) {
     Component* target = binding.target.get();
     if (!target) {
-      eng.log().Write(LogLevel::Error, "Button " + gameObject().name() + " has no target for " +
-                                           binding.handler);
+      eng.log().Write(LogLevel::Error,
+                      "Button " + gameObject().name() + " has no target for " + binding.handler);
       continue;
     }
     eng.Guard(target, binding.handler.c_str(), [&] {

@@ -120,9 +120,7 @@ class Mask : public Component {
 class EventTrigger : public Component {
  public:
   enum class Kind { PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };
-  EventTrigger() {
-    set_pointer_events(kPointerDown | kPointerUp | kPointerClick | kPointerDrag);
-  }
+  EventTrigger() { set_pointer_events(kPointerDown | kPointerUp | kPointerClick | kPointerDrag); }
   std::string_view ClassName() const override { return "EventTrigger"; }
   void Add(Kind kind, Component& target, std::string handler);
   void OnPointerDown(PointerEventData& e) override { Fire(Kind::PointerDown, e); }

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 struct Options {
   bool headless = false;
   std::optional<std::string> script;

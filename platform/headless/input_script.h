@@ -8,7 +8,18 @@ namespace engine {
 
 struct ScriptCommand {
   enum class Kind {
-    Frames, Wait, Click, Tap, Press, Move, Release, Key, Mouse, Dump, DumpStore, Screenshot
+    Frames,
+    Wait,
+    Click,
+    Tap,
+    Press,
+    Move,
+    Release,
+    Key,
+    Mouse,
+    Dump,
+    DumpStore,
+    Screenshot
   };
   Kind kind;
   int line = 0;

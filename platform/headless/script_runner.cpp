@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-VirtualBackend* Virtual(Engine& e) { return dynamic_cast<VirtualBackend*>(&e.backend()); }
+VirtualBackend* Virtual(Engine& e) {
+  return dynamic_cast<VirtualBackend*>(&e.backend());
+}
 
 KeyCode KeyFromName(const std::string& n) {
   if (n == "escape") return KeyCode::Escape;
@@ -23,7 +25,9 @@ KeyCode KeyFromName(const std::string& n) {
 
 }  // namespace
 
-void ScriptRunner::Frame(Engine& engine) { engine.RunFrame(); }
+void ScriptRunner::Frame(Engine& engine) {
+  engine.RunFrame();
+}
 
 ScriptRunner::Status ScriptRunner::Run(Engine& engine) {
   if (!Virtual(engine)) {

@@ -442,7 +442,6 @@ TEST_F(EngineTest, DelayedCallOfDestroyedObjectNeverRuns) {
   EXPECT_EQ(Errors(), Lines{});
 }
 
-
 Routine NextFrameThenLog(Probe& p) {
   co_await WaitForNextFrame{};
   Debug::Log(p.gameObject().name() + ".AfterNextFrame");
