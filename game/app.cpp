@@ -79,10 +79,16 @@ int App::Run(const std::vector<std::string>& args) {
   // One pass per run of the app's process. An alarm booked before the process ended (the
   // relaunch after a language change) starts it again from the first scene, over the same
   // store, and the script goes on with its next command.
+  // The headless demo plays on a fresh store of its own unless one is named, so it always
+  // starts at the consent marks and leaves the player's progress alone.
+  const bool demo_store = !options->script && !options->store && !windowed;
   for (bool relaunched = false;; relaunched = true) {
     std::vector<std::string> store_errors;
-    auto store = engine::SettingsStore::OpenFile(
-        store_path, [&](const std::string& line) { store_errors.push_back(line); });
+    auto store = demo_store
+                     ? engine::SettingsStore::InMemory()
+                     : engine::SettingsStore::OpenFile(store_path, [&](const std::string& line) {
+                         store_errors.push_back(line);
+                       });
 
     engine::EngineConfig config;
     config.device.platform = options->platform;

@@ -15,7 +15,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool scripted, std::string& e
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-    error = "no display (DISPLAY is not set): no window";
+    error = "no display (DISPLAY is not set)";
     return nullptr;
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
