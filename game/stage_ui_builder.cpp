@@ -101,27 +101,27 @@ StageUi StageUiBuilder::Build(engine::Scene& scene) {
   engine::Transform& root = canvas.transform();
 
   // The bar at the top: stage number, score, countdown, pickups, and the stage's buttons.
-  AddLabel(scene, "stagenameText", root, {20, 1830, 170, 70});
-  ui.StageText = &AddLabel(scene, "StageText", root, {190, 1830, 110, 70});
-  AddLabel(scene, "scorenameText", root, {20, 1755, 170, 70});
-  ui.scoreText = &AddLabel(scene, "scoreText", root, {190, 1755, 180, 70}, "0");
-  ui.GameTimerText = &AddLabel(scene, "GameTimerText", root, {380, 1830, 220, 70});
-  auto& coin = Element(scene, "MoneyIcon", root, {380, 1765, 50, 50});
+  AddLabel(scene, "stagenameText", root, {20, 1660, 170, 70});
+  ui.StageText = &AddLabel(scene, "StageText", root, {190, 1660, 110, 70});
+  AddLabel(scene, "scorenameText", root, {20, 1585, 170, 70});
+  ui.scoreText = &AddLabel(scene, "scoreText", root, {190, 1585, 180, 70}, "0");
+  ui.GameTimerText = &AddLabel(scene, "GameTimerText", root, {380, 1660, 220, 70});
+  auto& coin = Element(scene, "MoneyIcon", root, {380, 1595, 50, 50});
   coin.AddComponent<engine::Image>().sprite = "money";
   ui.StagePlatformCountText =
-      &AddLabel(scene, "StagePlatformCountText", root, {440, 1755, 160, 70}, "0");
+      &AddLabel(scene, "StagePlatformCountText", root, {440, 1585, 160, 70}, "0");
 
-  auto& help = AddButton(scene, "HelpButton", root, {610, 1750, kIcon, kIcon}, gm, "HelpPannelBtn",
+  auto& help = AddButton(scene, "HelpButton", root, {610, 1580, kIcon, kIcon}, gm, "HelpPannelBtn",
                          "icon_help");
-  Caption(scene, "HelpText", help.gameObject(), {610, 1750, kIcon, 45});
-  auto& soundOn = AddButton(scene, "SoundON", root, {770, 1750, kIcon, kIcon}, gm,
+  Caption(scene, "HelpText", help.gameObject(), {610, 1580, kIcon, 45});
+  auto& soundOn = AddButton(scene, "SoundON", root, {770, 1580, kIcon, kIcon}, gm,
                             "SoundManagerOFF", "icon_sound_on");
-  Caption(scene, "SoundOnText", soundOn.gameObject(), {770, 1750, kIcon, 45});
-  auto& soundOff = AddButton(scene, "SoundOFF", root, {770, 1750, kIcon, kIcon}, gm,
+  Caption(scene, "SoundOnText", soundOn.gameObject(), {770, 1580, kIcon, 45});
+  auto& soundOff = AddButton(scene, "SoundOFF", root, {770, 1580, kIcon, kIcon}, gm,
                              "SoundManagerON", "icon_sound_off");
-  Caption(scene, "SoundOffText", soundOff.gameObject(), {770, 1750, kIcon, 45});
+  Caption(scene, "SoundOffText", soundOff.gameObject(), {770, 1580, kIcon, 45});
   soundOff.gameObject().SetActive(false);
-  AddButton(scene, "PauseButton", root, {920, 1750, kIcon, kIcon}, gm, "STopBtn", "icon_pause");
+  AddButton(scene, "PauseButton", root, {920, 1580, kIcon, kIcon}, gm, "STopBtn", "icon_pause");
 
   auto& controls = Element(scene, "StageControls", root, kFullScreen);
   ui.controls = &controls.transform();

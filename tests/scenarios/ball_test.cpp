@@ -74,7 +74,7 @@ TEST(BallScenario, KeysOpenTheWayAndTheGoalClearsTheStageWithThreeStars) {
     EXPECT_TRUE(HasLine(r.out, "스테이지 클리어 포인트는?150")) << r.out;
     EXPECT_NE(r.out.find("scene=Stage" + n + " index=" + n + " time_scale=0\n"), std::string::npos);
     EXPECT_NE(r.out.find("    ClearPannel {Image}"), std::string::npos);
-    EXPECT_NE(r.out.find("scoreText {Text} rect=(190,1755,180,70) text=\"150\""),
+    EXPECT_NE(r.out.find("scoreText {Text} rect=(190,1585,180,70) text=\"150\""),
               std::string::npos);
     // Every key, its group and every star are gone; the tiles and the other level objects stay.
     for (const char* gone :
