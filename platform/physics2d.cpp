@@ -220,10 +220,11 @@ void PhysicsWorld2D::CreateFixture(ColliderEntry& e, Collider2D& c) {
   e.material = c.sharedMaterial;
 }
 
-void PhysicsWorld2D::Prune() {
+template <class ColliderGone, class BodyGone>
+void PhysicsWorld2D::RemoveEntries(ColliderGone colliderGone, BodyGone bodyGone) {
   for (size_t i = 0; i < colliders_.size();) {
     ColliderEntry& e = *colliders_[i];
-    if (e.c) {
+    if (!colliderGone(e)) {
       ++i;
       continue;
     }
@@ -232,10 +233,11 @@ void PhysicsWorld2D::Prune() {
   }
   for (size_t i = 0; i < bodies_.size();) {
     BodyEntry& b = *bodies_[i];
-    if (b.rb) {
+    if (!bodyGone(b)) {
       ++i;
       continue;
     }
+    // Colliders that hung on this body wait to be attached again.
     for (auto& c : colliders_) {
       if (c->owner != &b) continue;
       DestroyFixture(*c);
@@ -245,6 +247,11 @@ void PhysicsWorld2D::Prune() {
     if (b.body) world_->DestroyBody(b.body);
     bodies_.erase(bodies_.begin() + static_cast<long>(i));
   }
+}
+
+void PhysicsWorld2D::Prune() {
+  RemoveEntries([](const ColliderEntry& e) { return !e.c; },
+                [](const BodyEntry& b) { return !b.rb; });
 }
 
 void PhysicsWorld2D::SyncBody(BodyEntry& e) {
@@ -499,29 +506,8 @@ void PhysicsWorld2D::AfterFixedStep() {
 }
 
 void PhysicsWorld2D::OnObjectDestroyed(GameObject& obj) {
-  for (size_t i = 0; i < colliders_.size();) {
-    if (colliders_[i]->obj != &obj) {
-      ++i;
-      continue;
-    }
-    DestroyFixture(*colliders_[i]);
-    colliders_.erase(colliders_.begin() + static_cast<long>(i));
-  }
-  for (size_t i = 0; i < bodies_.size();) {
-    BodyEntry& b = *bodies_[i];
-    if (b.obj != &obj) {
-      ++i;
-      continue;
-    }
-    for (auto& c : colliders_) {
-      if (c->owner != &b) continue;
-      DestroyFixture(*c);
-      c->owner = nullptr;
-      attach_dirty_ = true;
-    }
-    if (b.body) world_->DestroyBody(b.body);
-    bodies_.erase(bodies_.begin() + static_cast<long>(i));
-  }
+  RemoveEntries([&](const ColliderEntry& e) { return e.obj == &obj; },
+                [&](const BodyEntry& b) { return b.obj == &obj; });
 }
 
 }  // namespace engine

@@ -127,6 +127,9 @@ class PhysicsWorld2D : public EngineModule {
   void SyncCollider(ColliderEntry& e);
   void CreateFixture(ColliderEntry& e, Collider2D& c);
   void DestroyFixture(ColliderEntry& e);
+  // Removes the collider and body entries the two tests pick, with their Box2D parts.
+  template <class ColliderGone, class BodyGone>
+  void RemoveEntries(ColliderGone colliderGone, BodyGone bodyGone);
   void ApplyMass(BodyEntry& e);
   BodyEntry* EntryOf(const Rigidbody2D* rb);
   void WriteBack();
