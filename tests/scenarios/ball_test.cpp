@@ -1,36 +1,17 @@
 // Clears the jumping-ball stages through the game's command line, with only the stage's own
 // controls.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "tests/scenarios/game_process.h"
 
 namespace {
 
-struct GameRun {
-  std::string out;
-  int status;
-};
-
-// Runs the game on a script in a fresh store and gives its standard output.
-GameRun Play(const std::string& scene, const std::string& script) {
-  char dir[] = "/tmp/star-ball-XXXXXX";
-  if (!mkdtemp(dir)) return {"", -1};
-  std::string d = dir;
-  std::ofstream(d + "/script.txt") << script;
-  std::string cmd = std::string(STAR_BINARY) + " --headless --scene " + scene + " --script " + d +
-                    "/script.txt --store " + d + "/store.db";
-  GameRun r{"", -1};
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    r.status = pclose(p);
-  }
-  std::system(("rm -rf " + d).c_str());
-  return r;
+// Runs the game on a script in a fresh store and gives what it printed.
+GameProcess::Result Play(const std::string& scene, const std::string& script) {
+  GameProcess game("star-ball");
+  return game.Play("--headless --scene " + scene, script);
 }
 
 bool HasLine(const std::string& out, const std::string& line) {
@@ -69,34 +50,35 @@ TEST(BallScenario, KeysOpenTheWayAndTheGoalClearsTheStageWithThreeStars) {
   for (int stage : {4, 9}) {
     SCOPED_TRACE(stage);
     const std::string n = std::to_string(stage);
-    GameRun r = Play("Stage" + n, kClearRoad);
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "스테이지 클리어 포인트는?150")) << r.out;
-    EXPECT_NE(r.out.find("scene=Stage" + n + " index=" + n + " time_scale=0\n"), std::string::npos);
-    EXPECT_NE(r.out.find("    ClearPannel {Image}"), std::string::npos);
-    EXPECT_NE(r.out.find("scoreText {Text} rect=(190,1585,180,70) text=\"150\""),
+    GameProcess::Result r = Play("Stage" + n, kClearRoad);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(HasLine(r.output, "스테이지 클리어 포인트는?150")) << r.output;
+    EXPECT_NE(r.output.find("scene=Stage" + n + " index=" + n + " time_scale=0\n"),
+              std::string::npos);
+    EXPECT_NE(r.output.find("    ClearPannel {Image}"), std::string::npos);
+    EXPECT_NE(r.output.find("scoreText {Text} rect=(190,1585,180,70) text=\"150\""),
               std::string::npos);
     // Every key, its group and every star are gone; the tiles and the other level objects stay.
     for (const char* gone :
          {"RedKey", "BlueKey", "Key", "BlackKey", "RedBox", "BlueBox", "BlackBox", "SecretBox1",
           "SecretBox2", "SecretBox3", "SecretBox4", "SecretBox5", "Star1", "Star2", "Star3"}) {
-      EXPECT_EQ(r.out.find(std::string("\n  ") + gone + " "), std::string::npos) << gone;
+      EXPECT_EQ(r.output.find(std::string("\n  ") + gone + " "), std::string::npos) << gone;
     }
     for (const char* kept : {"WhiteTile1", "WhiteTile2", "DelBox", "FlyItem", "Goal"}) {
-      EXPECT_NE(r.out.find(std::string("\n  ") + kept + " "), std::string::npos) << kept;
+      EXPECT_NE(r.output.find(std::string("\n  ") + kept + " "), std::string::npos) << kept;
     }
-    EXPECT_TRUE(HasLine(r.out, "StagePoint" + n + "=150"));
-    EXPECT_TRUE(HasLine(r.out, "StageSwich" + n + "=1"));
+    EXPECT_TRUE(HasLine(r.output, "StagePoint" + n + "=150"));
+    EXPECT_TRUE(HasLine(r.output, "StageSwich" + n + "=1"));
   }
 }
 
 TEST(BallScenario, StandingStillTheBallOnlyBouncesOnTheFloor) {
-  GameRun r = Play("Stage4", "wait 5\ndump\n");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("scene=Stage4 index=4 time_scale=1\n"), std::string::npos);
-  EXPECT_NE(r.out.find("\n  RedKey tag=RedKey "), std::string::npos);
-  EXPECT_NE(r.out.find("\n  SecretBox1 "), std::string::npos);
-  EXPECT_NE(r.out.find("    ClearPannel [hidden]"), std::string::npos);
+  GameProcess::Result r = Play("Stage4", "wait 5\ndump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("scene=Stage4 index=4 time_scale=1\n"), std::string::npos);
+  EXPECT_NE(r.output.find("\n  RedKey tag=RedKey "), std::string::npos);
+  EXPECT_NE(r.output.find("\n  SecretBox1 "), std::string::npos);
+  EXPECT_NE(r.output.find("    ClearPannel [hidden]"), std::string::npos);
 }
 
 }  // namespace

@@ -1,51 +1,23 @@
 // The book stage through the game's command line: pages turned by dragging, and by the auto
 // button, until the stage clears and stores its progress.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/scenarios/game_process.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct GameRun {
-  std::string out;
-  int exitCode = -1;
-};
+using GameRun = GameProcess::Result;
 
 class BookStageScenario : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "book_stage_XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   GameRun Play(const std::string& script) {
-    fs::path file = dir_ / "script.txt";
-    std::ofstream(file) << script;
-    std::string cmd = std::string(STAR_BINARY) + " --headless --scene Stage6 --store " +
-                      (dir_ / "store.db").string() + " --script " + file.string() + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) run.out.append(buf.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return game_.Play("--headless --scene Stage6", script);
   }
 
-  fs::path dir_;
+  GameProcess game_{"book_stage"};
 };
 
 // The lines of the output that start, after their indent, with the given text.
@@ -83,23 +55,24 @@ std::string DragRightPageOver() {
 }
 
 void ExpectClearedAndStored(const GameRun& run) {
-  EXPECT_EQ(0, run.exitCode) << run.out;
-  auto header = Lines(run.out, "scene=");
-  ASSERT_FALSE(header.empty()) << run.out;
+  EXPECT_EQ(0, run.exitCode) << run.output;
+  auto header = Lines(run.output, "scene=");
+  ASSERT_FALSE(header.empty()) << run.output;
   EXPECT_EQ("scene=Stage6 index=6 time_scale=0", header.back());
-  auto stat = Lines(run.out, "StatText");
+  auto stat = Lines(run.output, "StatText");
   ASSERT_FALSE(stat.empty());
   EXPECT_TRUE(Has(stat.back(), "text=\"60\"")) << stat.back();
-  auto clear = Lines(run.out, "ClearPannel ");
+  auto clear = Lines(run.output, "ClearPannel ");
   ASSERT_FALSE(clear.empty());
   EXPECT_FALSE(Has(clear.back(), "[hidden]")) << clear.back();
-  EXPECT_TRUE(Has(run.out, "스테이지 클리어 포인트는?150\n"));
-  EXPECT_EQ(1u, Lines(run.out, "스테이지 클리어 포인트는?").size());
-  EXPECT_TRUE(Has(run.out, "\nStagePoint6=150\n")) << run.out.substr(run.out.rfind("end of dump"));
-  EXPECT_TRUE(Has(run.out, "\nStageSwich6=1\n"));
-  EXPECT_TRUE(Has(run.out, "\nStageSwich5=0\n"));
-  EXPECT_TRUE(Has(run.out, "\nStageSwich50=0\n"));
-  EXPECT_FALSE(Has(run.out, "ERROR: ")) << run.out;
+  EXPECT_TRUE(Has(run.output, "스테이지 클리어 포인트는?150\n"));
+  EXPECT_EQ(1u, Lines(run.output, "스테이지 클리어 포인트는?").size());
+  EXPECT_TRUE(Has(run.output, "\nStagePoint6=150\n"))
+      << run.output.substr(run.output.rfind("end of dump"));
+  EXPECT_TRUE(Has(run.output, "\nStageSwich6=1\n"));
+  EXPECT_TRUE(Has(run.output, "\nStageSwich5=0\n"));
+  EXPECT_TRUE(Has(run.output, "\nStageSwich50=0\n"));
+  EXPECT_FALSE(Has(run.output, "ERROR: ")) << run.output;
 }
 
 TEST_F(BookStageScenario, DraggingSixtySpreadsClearsTheStage) {
@@ -107,8 +80,8 @@ TEST_F(BookStageScenario, DraggingSixtySpreadsClearsTheStage) {
   for (int i = 1; i < 60; ++i) script += DragRightPageOver();
   script += "frames 3\ndump\ndump-store\n";
   GameRun run = Play(script);
-  auto stat = Lines(run.out, "StatText");
-  ASSERT_EQ(2u, stat.size()) << run.out;
+  auto stat = Lines(run.output, "StatText");
+  ASSERT_EQ(2u, stat.size()) << run.output;
   EXPECT_TRUE(Has(stat.front(), "text=\"1\"")) << stat.front();
   ExpectClearedAndStored(run);
 }
@@ -124,11 +97,11 @@ TEST_F(BookStageScenario, DraggingBackTurnsTheLeftPageBack) {
                      "release 1000 660\n"
                      "frames 12\n"
                      "dump\n");
-  EXPECT_EQ(0, run.exitCode) << run.out;
-  auto stat = Lines(run.out, "StatText");
-  ASSERT_EQ(1u, stat.size()) << run.out;
+  EXPECT_EQ(0, run.exitCode) << run.output;
+  auto stat = Lines(run.output, "StatText");
+  ASSERT_EQ(1u, stat.size()) << run.output;
   EXPECT_TRUE(Has(stat.back(), "text=\"1\"")) << stat.back();
-  auto left = Lines(run.out, "LeftBookText");
+  auto left = Lines(run.output, "LeftBookText");
   EXPECT_TRUE(Has(left.back(), "text=\"1\"")) << left.back();
 }
 
@@ -146,8 +119,8 @@ TEST_F(BookStageScenario, AutoButtonTurnsTheBookToTheClearAndStopPausesIt) {
       "wait 100\n"
       "dump\n"
       "dump-store\n");
-  auto stat = Lines(run.out, "StatText");
-  ASSERT_EQ(3u, stat.size()) << run.out;
+  auto stat = Lines(run.output, "StatText");
+  ASSERT_EQ(3u, stat.size()) << run.output;
   EXPECT_FALSE(Has(stat[0], "text=\"0\"")) << stat[0];
   EXPECT_EQ(stat[0], stat[1]);  // stopped: no further turn
   ExpectClearedAndStored(run);

@@ -2,10 +2,7 @@
 // relaunch, ends the app and brings it back through the consent scene in the new language;
 // elsewhere it quits and the next launch shows the new language.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -13,38 +10,20 @@
 #include <vector>
 
 #include "localisation/csv_reader.h"
+#include "tests/scenarios/game_process.h"
 
 namespace {
 
-struct GameRun {
-  std::string out;
-  int status;
-};
+using GameRun = GameProcess::Result;
 
 class LocalisationScenario : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/star-local-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
   // One run of the game over this test's store.
   GameRun Play(const std::string& script, const std::string& options) {
-    std::ofstream(dir_ + "/script.txt") << script;
-    std::string cmd = std::string(STAR_BINARY) + " --headless --script " + dir_ +
-                      "/script.txt --store " + dir_ + "/store.db " + options;
-    GameRun r{"", -1};
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[4096];
-      while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-      r.status = pclose(p);
-    }
-    return r;
+    return game_.Play("--headless " + options, script);
   }
 
-  std::string dir_;
+  GameProcess game_{"star-local"};
 };
 
 // The menu's texts as the build's "expp" holds them in a column, by label.
@@ -122,7 +101,7 @@ TEST_F(LocalisationScenario, ConfirmedChoiceRelaunchesTheAppInFrench) {
                        "dump\n"
                        "dump-store\n",
                    "--platform android --language English");
-  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
 
   std::smatch m;
   const std::regex relaunch(
@@ -131,29 +110,29 @@ TEST_F(LocalisationScenario, ConfirmedChoiceRelaunchesTheAppInFrench) {
       "\\[platform\\] process [0-9]+ killed\n"
       "\\[platform\\] relaunch com\\.starstages\\.game\n"
       "동의를 했습니다\\.\n");
-  ASSERT_TRUE(std::regex_search(r.out, m, relaunch)) << r.out;
+  ASSERT_TRUE(std::regex_search(r.output, m, relaunch)) << r.output;
   EXPECT_EQ(m[1], m[2]);
   // The device's English before the choice, French after it.
   const std::string before = m.prefix();
   EXPECT_NE(before.find("영어\n"), std::string::npos);
-  EXPECT_EQ(r.out.find("영어", before.size()), std::string::npos);
+  EXPECT_EQ(r.output.find("영어", before.size()), std::string::npos);
 
-  ExpectMenuIn(LastDump(r.out), "fr", 11);
+  ExpectMenuIn(LastDump(r.output), "fr", 11);
   // French's button does nothing now: no dialog, nothing stored anew.
-  EXPECT_NE(r.out.find("LanguageCheck=1\nLanguageStats=11\n"), std::string::npos) << r.out;
-  EXPECT_NE(LineOf(LastDump(r.out), "MainLocalYesNoPannel").find("[hidden]"), std::string::npos);
+  EXPECT_NE(r.output.find("LanguageCheck=1\nLanguageStats=11\n"), std::string::npos) << r.output;
+  EXPECT_NE(LineOf(LastDump(r.output), "MainLocalYesNoPannel").find("[hidden]"), std::string::npos);
 }
 
 TEST_F(LocalisationScenario, ConfirmedChoiceOnDesktopQuitsAndTheNextLaunchIsFrench) {
   GameRun first = Play(std::string(kChooseFrench) + "frames 10\ndump\n", "--language English");
-  ASSERT_EQ(first.status, 0) << first.out;
-  EXPECT_NE(first.out.find("[platform] quit\n"), std::string::npos);
-  EXPECT_EQ(first.out.find("alarm"), std::string::npos);
-  EXPECT_EQ(first.out.find("scene="), std::string::npos) << "the run went on after the quit";
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("[platform] quit\n"), std::string::npos);
+  EXPECT_EQ(first.output.find("alarm"), std::string::npos);
+  EXPECT_EQ(first.output.find("scene="), std::string::npos) << "the run went on after the quit";
 
   GameRun second = Play("frames 5\ndump\n", "--language English");
-  ASSERT_EQ(second.status, 0) << second.out;
-  ExpectMenuIn(LastDump(second.out), "fr", 11);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  ExpectMenuIn(LastDump(second.output), "fr", 11);
 }
 
 }  // namespace

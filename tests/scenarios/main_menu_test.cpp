@@ -2,14 +2,8 @@
 // and its stage-select screen with stages 1 and 2 cleared, stage 3 played to its first clear with
 // the on-screen controls, and home to the menu, which now shows stage 4 as current.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,47 +11,9 @@
 
 #include "game/build_settings.h"
 #include "platform/settings_store.h"
+#include "tests/scenarios/game_process.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "main_menu_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-struct GameRun {
-  std::vector<std::string> lines;
-  int status = -1;
-};
-
-GameRun RunGame(const std::string& args) {
-  GameRun run;
-  std::string cmd = std::string(STAR_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return run;
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  int rc = pclose(p);
-  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
-  return run;
-}
 
 // One "dump": its header and its object lines by name (the first of each name).
 struct Dump {
@@ -93,10 +49,11 @@ struct Output {
   std::vector<std::string> log;
 };
 
-Output Parse(const std::vector<std::string>& lines) {
+Output Parse(const std::string& text) {
   Output out;
   Dump* dump = nullptr;
-  for (const std::string& line : lines) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
     if (line.rfind("scene=", 0) == 0) {
       out.dumps.push_back({line, {}, {}});
       dump = &out.dumps.back();
@@ -175,10 +132,9 @@ std::string Script() {
 }
 
 TEST(MainMenuScenario, FirstClearOfStageThreeFromTheMenuAndBack) {
-  TempDir dir;
-  std::string store = dir.File("store.db");
+  GameProcess game("main_menu_test");
   {
-    auto s = engine::SettingsStore::OpenFile(store, [](const std::string&) {});
+    auto s = engine::SettingsStore::OpenFile(game.store(), [](const std::string&) {});
     s->SetInt("AgreeSceneCheck", 1);
     s->SetInt("StageSwich1", 1);
     s->SetInt("StageSwich2", 1);
@@ -186,13 +142,9 @@ TEST(MainMenuScenario, FirstClearOfStageThreeFromTheMenuAndBack) {
     s->SetInt("StagePoint2", 100);
     s->Save();
   }
-  std::string script = dir.File("road.txt");
-  std::ofstream(script) << Script();
-
-  GameRun run =
-      RunGame("--headless --script " + script + " --store " + store + " --language English");
-  ASSERT_EQ(run.status, 0);
-  Output out = Parse(run.lines);
+  GameProcess::Result run = game.Play("--headless --language English", Script());
+  ASSERT_EQ(run.exitCode, 0);
+  Output out = Parse(run.output);
   ASSERT_EQ(out.dumps.size(), 3u);
   const Dump& menu = out.dumps[0];
   const Dump& stage = out.dumps[1];

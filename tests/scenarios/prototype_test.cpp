@@ -1,38 +1,19 @@
 // Drives the 3D prototype scene through the game's command line: the joystick and its mover,
 // the walker into the cube and the tap button up to the cube's removal.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/scenarios/game_process.h"
+
 namespace {
 
-struct GameRun {
-  std::string out;
-  int status;
-};
-
-GameRun Play(const std::string& script) {
-  char dir[] = "/tmp/star-proto-XXXXXX";
-  if (!mkdtemp(dir)) return {"", -1};
-  std::string d = dir;
-  std::ofstream(d + "/script.txt") << script;
-  std::string cmd = std::string(STAR_BINARY) + " --headless --scene Prototype3D --script " + d +
-                    "/script.txt --store " + d + "/store.db";
-  GameRun r{"", -1};
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    r.status = pclose(p);
-  }
-  std::system(("rm -rf " + d).c_str());
-  return r;
+GameProcess::Result Play(const std::string& script) {
+  GameProcess game("star-proto");
+  return game.Play("--headless --scene Prototype3D", script);
 }
 
 // The dumps of a run, in order.
@@ -83,10 +64,10 @@ TEST(PrototypeScenario, JoystickSteersTheMoverAndTheCubeGoesAtThreeThousand) {
   for (int i = 0; i < 60; ++i) script += "tap TouchBtn\n";
   script += "dump\n";
   script += "key right down\nwait 4\nkey right up\ndump\n";
-  GameRun r = Play(script);
-  ASSERT_EQ(r.status, 0) << r.out;
-  auto d = Dumps(r.out);
-  ASSERT_EQ(d.size(), 6u) << r.out;
+  GameProcess::Result r = Play(script);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto d = Dumps(r.output);
+  ASSERT_EQ(d.size(), 6u) << r.output;
 
   // At the start: the walker has settled, the button waits hidden, the stick is at rest.
   EXPECT_NE(LineOf(d[0], "Walker").find("grounded=true"), std::string::npos) << d[0];
@@ -124,8 +105,8 @@ TEST(PrototypeScenario, JoystickSteersTheMoverAndTheCubeGoesAtThreeThousand) {
   EXPECT_NE(LineOf(d[5], "JumpBlock"), "");
 
   // The cube logs each press of the primary button, and the demonstration reader its rows.
-  EXPECT_NE(r.out.find("left mousebutton down\n"), std::string::npos);
-  EXPECT_NE(r.out.find("left mousebutton up\n"), std::string::npos);
+  EXPECT_NE(r.output.find("left mousebutton down\n"), std::string::npos);
+  EXPECT_NE(r.output.find("left mousebutton up\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,58 +1,29 @@
 // Stage play through the game's command line: stage 1 played to its clear by the demo in
 // game/demos, and the in-stage controls around it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/scenarios/game_process.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct GameRun {
-  std::string out;
-  int exitCode = -1;
-};
+using GameRun = GameProcess::Result;
 
 class StagePlayScenario : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "stage_play_XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the game on this test's store; options go before the script.
-  GameRun Run(const std::string& options) {
-    std::string cmd = std::string(STAR_BINARY) + " --headless --store " +
-                      (dir_ / "store.db").string() + " " + options + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) run.out.append(buf.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-  }
+  GameRun Run(const std::string& options) { return game_.Run("--headless " + options); }
   GameRun Play(const std::string& options, const std::string& script) {
-    fs::path file = dir_ / "script.txt";
-    std::ofstream(file) << script;
-    return Run(options + " --script " + file.string());
+    return game_.Play("--headless " + options, script);
   }
   static std::string Demo(const std::string& name) {
     return std::string(STAR_SOURCE_DIR) + "/game/demos/" + name;
   }
 
-  fs::path dir_;
+  GameProcess game_{"stage_play"};
 };
 
 std::vector<std::string> AllLines(const std::string& out) {
@@ -91,35 +62,35 @@ bool Has(const std::string& out, const std::string& text) {
 
 TEST_F(StagePlayScenario, DemoClearsStageOneWithThreeStarsAndStoresTheProgress) {
   GameRun run = Run("--scene Stage1 --script " + Demo("stage1_clear.txt"));
-  ASSERT_EQ(0, run.exitCode) << run.out;
+  ASSERT_EQ(0, run.exitCode) << run.output;
   std::vector<std::string> want = {"시작 사운드 상태 체크0", "스테이지 클리어 포인트는?150", "1"};
-  EXPECT_EQ(want, LogLines(run.out));
-  EXPECT_TRUE(Has(run.out, "scene=Stage1 index=1 time_scale=0\n"));
-  EXPECT_EQ("ClearPannel {Image} rect=(0,0,1080,1920)", DumpLine(run.out, "ClearPannel"));
-  EXPECT_TRUE(Has(DumpLine(run.out, "scoreText"), "text=\"150\""));
-  for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_EQ("", DumpLine(run.out, star));
-  EXPECT_TRUE(Has(run.out, "StagePoint1=150\n"));
-  EXPECT_TRUE(Has(run.out, "StageSwich1=1\n"));
+  EXPECT_EQ(want, LogLines(run.output));
+  EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=0\n"));
+  EXPECT_EQ("ClearPannel {Image} rect=(0,0,1080,1920)", DumpLine(run.output, "ClearPannel"));
+  EXPECT_TRUE(Has(DumpLine(run.output, "scoreText"), "text=\"150\""));
+  for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_EQ("", DumpLine(run.output, star));
+  EXPECT_TRUE(Has(run.output, "StagePoint1=150\n"));
+  EXPECT_TRUE(Has(run.output, "StageSwich1=1\n"));
   for (int n = 2; n <= 50; ++n) {
-    EXPECT_TRUE(Has(run.out, "StageSwich" + std::to_string(n) + "=0\n")) << n;
+    EXPECT_TRUE(Has(run.output, "StageSwich" + std::to_string(n) + "=0\n")) << n;
   }
 
   // The same play again: nothing beats the stored best, and stage 1 is no longer new.
   GameRun again = Run("--scene Stage1 --script " + Demo("stage1_clear.txt"));
-  ASSERT_EQ(0, again.exitCode) << again.out;
-  EXPECT_EQ(std::vector<std::string>{"시작 사운드 상태 체크0"}, LogLines(again.out));
-  EXPECT_TRUE(Has(again.out, "StagePoint1=150\n"));
+  ASSERT_EQ(0, again.exitCode) << again.output;
+  EXPECT_EQ(std::vector<std::string>{"시작 사운드 상태 체크0"}, LogLines(again.output));
+  EXPECT_TRUE(Has(again.output, "StagePoint1=150\n"));
 }
 
 TEST_F(StagePlayScenario, HeadlessRunWithoutAScriptPlaysTheDemoFromTheConsentScreen) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);  // the second round starts with the consent stored
     GameRun run = Run("");
-    ASSERT_EQ(0, run.exitCode) << run.out;
-    EXPECT_TRUE(Has(run.out, "scene=Stage1 index=1 time_scale=0\n"));
-    EXPECT_TRUE(Has(run.out, "scene=MainScenen index=51 time_scale=0\n"));
-    EXPECT_EQ(round == 0, Has(run.out, "스테이지 클리어 포인트는?150\n"));
-    EXPECT_FALSE(Has(run.out, "ERROR: "));
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=0\n"));
+    EXPECT_TRUE(Has(run.output, "scene=MainScenen index=51 time_scale=0\n"));
+    EXPECT_EQ(round == 0, Has(run.output, "스테이지 클리어 포인트는?150\n"));
+    EXPECT_FALSE(Has(run.output, "ERROR: "));
   }
 }
 
@@ -130,16 +101,16 @@ TEST_F(StagePlayScenario, SoundSwitchedOffInOneStageIsOffInTheNext) {
   script << "frames 1\nclick SoundManagerOFF\n"
          << demo.rdbuf() << "click NextStage\nframes 2\ndump\n";
   GameRun run = Play("--scene Stage1", script.str());
-  ASSERT_EQ(0, run.exitCode) << run.out;
+  ASSERT_EQ(0, run.exitCode) << run.output;
   std::vector<std::string> want = {
       "시작 사운드 상태 체크0",       "사운드 켜기", " 사운드 상태 체크1",
       "스테이지 클리어 포인트는?150", "1",           "다음 스테이지",
       "시작 사운드 상태 체크1"};
-  EXPECT_EQ(want, LogLines(run.out));
-  EXPECT_TRUE(Has(run.out, "scene=Stage2 index=2 time_scale=1\n"));
-  EXPECT_TRUE(Has(run.out, "SoundStateNumber=1\n"));
+  EXPECT_EQ(want, LogLines(run.output));
+  EXPECT_TRUE(Has(run.output, "scene=Stage2 index=2 time_scale=1\n"));
+  EXPECT_TRUE(Has(run.output, "SoundStateNumber=1\n"));
   // The last dump is stage 2's.
-  std::string stage2 = run.out.substr(run.out.rfind("scene=Stage2"));
+  std::string stage2 = run.output.substr(run.output.rfind("scene=Stage2"));
   EXPECT_TRUE(Has(DumpLine(stage2, "audiomanager"), "muted=true"));
   EXPECT_TRUE(Has(DumpLine(stage2, "SoundON"), "[hidden]"));
   EXPECT_FALSE(Has(DumpLine(stage2, "SoundOFF"), "[hidden]"));
@@ -156,11 +127,11 @@ TEST_F(StagePlayScenario, AndroidBackKeyOpensThePauseWithoutStoppingTheStage) {
                      "click GoHome\n"
                      "frames 2\n"
                      "dump\n");
-  ASSERT_EQ(0, run.exitCode) << run.out;
-  EXPECT_TRUE(Has(run.out, "scene=Stage3 index=3 time_scale=1\n"));
-  EXPECT_EQ("StopPannel {Image} rect=(0,0,1080,1920)", DumpLine(run.out, "StopPannel"));
-  EXPECT_TRUE(Has(run.out, "게임 종료\n"));
-  EXPECT_TRUE(Has(run.out, "scene=MainScenen index=51 time_scale=1\n"));
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  EXPECT_TRUE(Has(run.output, "scene=Stage3 index=3 time_scale=1\n"));
+  EXPECT_EQ("StopPannel {Image} rect=(0,0,1080,1920)", DumpLine(run.output, "StopPannel"));
+  EXPECT_TRUE(Has(run.output, "게임 종료\n"));
+  EXPECT_TRUE(Has(run.output, "scene=MainScenen index=51 time_scale=1\n"));
 }
 
 TEST_F(StagePlayScenario, EnemyEndsTheStageAndRestartBeginsItAgain) {
@@ -178,12 +149,12 @@ TEST_F(StagePlayScenario, EnemyEndsTheStageAndRestartBeginsItAgain) {
                      "click Restart\n"
                      "frames 2\n"
                      "dump\n");
-  ASSERT_EQ(0, run.exitCode) << run.out;
+  ASSERT_EQ(0, run.exitCode) << run.output;
   EXPECT_EQ("DeadPlatformPannel {Image} rect=(0,0,1080,1920)",
-            DumpLine(run.out, "DeadPlatformPannel"));
-  EXPECT_TRUE(Has(run.out, "scene=Stage1 index=1 time_scale=0\n"));
-  EXPECT_TRUE(Has(run.out, "scene=Stage1 index=1 time_scale=1\n"));
-  EXPECT_FALSE(Has(run.out, "StageSwich1="));
+            DumpLine(run.output, "DeadPlatformPannel"));
+  EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=0\n"));
+  EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=1\n"));
+  EXPECT_FALSE(Has(run.output, "StageSwich1="));
 }
 
 }  // namespace

@@ -3,14 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -18,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "platform/window/renderer_2d.h"
 #include "platform/window/sprite_library.h"
+#include "tests/scenarios/game_process.h"
 
 namespace {
 
@@ -96,18 +92,11 @@ class ScreenShots : public ::testing::TestWithParam<Mode> {
     if (GetParam() == Mode::Window && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb)";
     }
-    std::string pattern = (fs::temp_directory_path() / "screens_XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   // Stores keys before the run, as earlier plays would have.
   void Store(std::initializer_list<std::pair<const char*, int>> keys) {
-    auto store =
-        engine::SettingsStore::OpenFile((dir_ / "store.db").string(), [](const std::string&) {});
+    auto store = engine::SettingsStore::OpenFile(game_.store(), [](const std::string&) {});
     for (auto& [k, v] : keys) store->SetInt(k, v);
     store->Save();
   }
@@ -115,24 +104,16 @@ class ScreenShots : public ::testing::TestWithParam<Mode> {
   // Runs the game on a script; "@" in the script stands for this test's folder.
   std::string Play(std::string script, const std::string& options = "") {
     for (size_t p; (p = script.find('@')) != std::string::npos;)
-      script.replace(p, 1, dir_.string());
-    fs::path file = dir_ / "script.txt";
-    std::ofstream(file) << script;
-    std::string game = std::string(STAR_BINARY) + " --store " + (dir_ / "store.db").string() +
-                       " --script " + file.string() + " " + options;
+      script.replace(p, 1, game_.dir().string());
     // The display's system libraries (dbus) leak at exit: that is not ours to report.
-    std::string cmd = GetParam() == Mode::Headless
-                          ? game + " --headless 2>&1"
-                          : "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-                            "'-screen 0 1280x1024x24' " +
-                                game + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-    int status = pclose(pipe);
-    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    GameProcess::Result run =
+        GetParam() == Mode::Headless
+            ? game_.Play(options + " --headless", script)
+            : game_.Play(options, script,
+                         "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
+                         "'-screen 0 1280x1024x24' ");
+    exit_code_ = run.exitCode;
+    const std::string& out = run.output;
     if (GetParam() == Mode::Window) {
       // The run must have had its window, not fallen back to headless.
       EXPECT_EQ(out.find("no window backend"), std::string::npos) << out.substr(0, 400);
@@ -152,7 +133,7 @@ class ScreenShots : public ::testing::TestWithParam<Mode> {
     return {std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), std::stof(m[4])};
   }
 
-  fs::path dir_;
+  GameProcess game_{"screens"};
   int exit_code_ = -1;
 };
 
@@ -164,7 +145,7 @@ screenshot @/after.png
 dump
 )");
   ASSERT_EQ(exit_code_, 0) << out;
-  Shot before(dir_ / "before.png"), after(dir_ / "after.png");
+  Shot before(game_.dir() / "before.png"), after(game_.dir() / "after.png");
   ASSERT_TRUE(before.ok() && after.ok());
   EXPECT_EQ(after.width(), 1080);
   EXPECT_EQ(after.height(), 1920);
@@ -190,7 +171,7 @@ dump
 screenshot @/menu.png
 )");
   ASSERT_EQ(exit_code_, 0) << out;
-  Shot menu(dir_ / "menu.png");
+  Shot menu(game_.dir() / "menu.png");
   ASSERT_TRUE(menu.ok());
   auto star_at_centre = [&](const std::string& name) {
     Rect r = RectOf(out, name);
@@ -222,7 +203,7 @@ screenshot @/pause.png
 )",
                          "--scene Stage1");
   ASSERT_EQ(exit_code_, 0) << out;
-  Shot play(dir_ / "play.png"), pause(dir_ / "pause.png");
+  Shot play(game_.dir() / "play.png"), pause(game_.dir() / "pause.png");
   ASSERT_TRUE(play.ok() && pause.ok());
   // The level is drawn through the camera: its three stars are on screen, nothing is left at
   // the clear colour in the middle.
@@ -250,7 +231,7 @@ screenshot @/turning.png
 )",
                          "--scene Stage6");
   ASSERT_EQ(exit_code_, 0) << out;
-  Shot still(dir_ / "still.png"), turning(dir_ / "turning.png");
+  Shot still(game_.dir() / "still.png"), turning(game_.dir() / "turning.png");
   ASSERT_TRUE(still.ok() && turning.ok());
   const uint32_t paper = 0xFBF6EA;
   Rect book = RectOf(out, "BookPanel");
@@ -279,7 +260,7 @@ screenshot @/ball.png
 )",
                          "--scene Stage4");
   ASSERT_EQ(exit_code_, 0) << out;
-  Shot ball(dir_ / "ball.png");
+  Shot ball(game_.dir() / "ball.png");
   ASSERT_TRUE(ball.ok());
   EXPECT_GT(ball.Count(kWholeScreen, SpriteLibrary::kBallColour, 10), 300);
   EXPECT_GT(ball.Count(kWholeScreen, SpriteLibrary::kStarColour, 12), 300);
@@ -299,24 +280,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, ScreenShots, ::testing::Values(Mode::Headless, M
 // The window shows exactly what a headless run draws: the same script gives the same pixels.
 TEST(WindowMatchesHeadless, SameScriptSamePixels) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-  std::string pattern = (fs::temp_directory_path() / "same_XXXXXX").string();
-  ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-  fs::path dir = pattern;
-  auto run = [&](const std::string& name, const std::string& prefix, const std::string& flag) {
-    fs::path script = dir / (name + ".txt");
-    std::ofstream(script) << "frames 40\nclick agreeBtn2\nscreenshot "
-                          << (dir / (name + ".png")).string() << "\n";
-    std::string cmd = prefix + std::string(STAR_BINARY) + " " + flag + " --store " +
-                      (dir / (name + ".db")).string() + " --script " + script.string() +
-                      " >/dev/null 2>&1";
-    return std::system(cmd.c_str());
+  GameProcess headless("same"), window("same");
+  auto run = [](const GameProcess& game, const std::string& prefix, const std::string& flag) {
+    std::string shot = (game.dir() / "shot.png").string();
+    return game.Play(flag, "frames 40\nclick agreeBtn2\nscreenshot " + shot + "\n", prefix)
+        .exitCode;
   };
-  ASSERT_EQ(run("headless", "", "--headless"), 0);
-  ASSERT_EQ(run("window", "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ", ""), 0);
-  Shot a(dir / "headless.png"), b(dir / "window.png");
+  ASSERT_EQ(run(headless, "", "--headless"), 0);
+  ASSERT_EQ(run(window, "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ", ""), 0);
+  Shot a(headless.dir() / "shot.png"), b(window.dir() / "shot.png");
   ASSERT_TRUE(a.ok() && b.ok());
   EXPECT_TRUE(a.SameAs(b));
-  fs::remove_all(dir);
 }
 
 }  // namespace
