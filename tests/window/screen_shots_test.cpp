@@ -1,8 +1,11 @@
 // Screenshots of the game's screens through its command line, checked for what must be on them,
-// headless (offscreen drawing) and in a real window on a virtual display (xvfb-run).
+// headless (offscreen drawing) and in a real window on a virtual display (Xvfb).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,52 @@ namespace fs = std::filesystem;
 using engine::SpriteLibrary;
 
 enum class Mode { Headless, Window };
+
+// One virtual display for the whole test program, started on a free display number. Started
+// by hand rather than through xvfb-run, whose clean-up races with the server it stops.
+class VirtualDisplay {
+ public:
+  static VirtualDisplay& Get() {
+    static VirtualDisplay d;
+    return d;
+  }
+  bool ok() const { return number_ >= 0; }
+  // What a window run's command starts with.
+  std::string Prefix() const {
+    // The display's system libraries (dbus) leak at exit: that is not ours to report.
+    return "DISPLAY=:" + std::to_string(number_) +
+           " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  VirtualDisplay() {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string digits;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') digits.push_back(c);
+    close(fds[0]);
+    if (!digits.empty()) number_ = std::stoi(digits);
+  }
+  pid_t pid_ = -1;
+  int number_ = -1;
+};
 
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
@@ -89,8 +138,8 @@ const Rect kWholeScreen{0, 0, 1080, 1920};
 class ScreenShots : public ::testing::TestWithParam<Mode> {
  protected:
   void SetUp() override {
-    if (GetParam() == Mode::Window && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb)";
+    if (GetParam() == Mode::Window && !VirtualDisplay::Get().ok()) {
+      GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
     }
   }
 
@@ -105,13 +154,9 @@ class ScreenShots : public ::testing::TestWithParam<Mode> {
   std::string Play(std::string script, const std::string& options = "") {
     for (size_t p; (p = script.find('@')) != std::string::npos;)
       script.replace(p, 1, game_.dir().string());
-    // The display's system libraries (dbus) leak at exit: that is not ours to report.
-    GameProcess::Result run =
-        GetParam() == Mode::Headless
-            ? game_.Play(options + " --headless", script)
-            : game_.Play(options, script,
-                         "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-                         "'-screen 0 1280x1024x24' ");
+    GameProcess::Result run = GetParam() == Mode::Headless
+                                  ? game_.Play(options + " --headless", script)
+                                  : game_.Play(options, script, VirtualDisplay::Get().Prefix());
     exit_code_ = run.exitCode;
     const std::string& out = run.output;
     if (GetParam() == Mode::Window) {
@@ -279,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ScreenShots, ::testing::Values(Mode::Headless, M
 
 // The window shows exactly what a headless run draws: the same script gives the same pixels.
 TEST(WindowMatchesHeadless, SameScriptSamePixels) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
   GameProcess headless("same"), window("same");
   auto run = [](const GameProcess& game, const std::string& prefix, const std::string& flag) {
     std::string shot = (game.dir() / "shot.png").string();
@@ -287,7 +332,7 @@ TEST(WindowMatchesHeadless, SameScriptSamePixels) {
         .exitCode;
   };
   ASSERT_EQ(run(headless, "", "--headless"), 0);
-  ASSERT_EQ(run(window, "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ", ""), 0);
+  ASSERT_EQ(run(window, VirtualDisplay::Get().Prefix(), ""), 0);
   Shot a(headless.dir() / "shot.png"), b(window.dir() / "shot.png");
   ASSERT_TRUE(a.ok() && b.ok());
   EXPECT_TRUE(a.SameAs(b));
