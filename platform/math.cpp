@@ -156,22 +156,24 @@ Vector3 MathUtil::LerpUnclamped(Vector3 a, Vector3 b, float t) {
   return a + (b - a) * t;
 }
 
-Vector2 MathUtil::MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
-  Vector2 to = target - current;
-  float sq = SqrMagnitude(to);
+namespace {
+template <class V>
+V MoveTowardsImpl(V current, V target, float maxDistanceDelta) {
+  V to = target - current;
+  float sq = MathUtil::SqrMagnitude(to);
   if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) {
     return target;
   }
   return current + to / std::sqrt(sq) * maxDistanceDelta;
 }
+}  // namespace
+
+Vector2 MathUtil::MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
+  return MoveTowardsImpl(current, target, maxDistanceDelta);
+}
 
 Vector3 MathUtil::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
-  Vector3 to = target - current;
-  float sq = SqrMagnitude(to);
-  if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) {
-    return target;
-  }
-  return current + to / std::sqrt(sq) * maxDistanceDelta;
+  return MoveTowardsImpl(current, target, maxDistanceDelta);
 }
 
 Quaternion MathUtil::Euler(float x, float y, float z) {

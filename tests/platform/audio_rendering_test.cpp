@@ -12,25 +12,13 @@
 #include "platform/settings_store.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "tests/platform/one_scene_test.h"
 
 namespace engine {
 namespace {
 
-class AudioRenderingTest : public ::testing::Test {
+class AudioRenderingTest : public OneSceneTest {
  protected:
-  void Load(std::function<void(Scene&)> build) {
-    EngineConfig c;
-    c.echo_log = false;
-    engine_ = std::make_unique<Engine>(std::move(c));
-    engine_->SetBuildList({{"Test", std::move(build)}});
-    engine_->LoadScene(0);
-    engine_->RunFrame();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->RunFrame();
-  }
-  GameObject* Find(const std::string& n) { return engine_->Find(n).get(); }
-  std::unique_ptr<Engine> engine_;
 };
 
 TEST_F(AudioRenderingTest, OneShotPlaysForTheClipsLengthEvenWhileTimeStands) {

@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/settings_store.h"
 #include "platform/transform.h"
+#include "tests/platform/one_scene_test.h"
 
 namespace engine {
 namespace {
@@ -42,26 +43,13 @@ class ContactProbe : public Script<ContactProbe> {
   }
 };
 
-class Physics2DTest : public ::testing::Test {
+class Physics2DTest : public OneSceneTest {
  protected:
-  void Load(std::function<void(Scene&)> build) {
-    EngineConfig c;
-    c.echo_log = false;
-    engine_ = std::make_unique<Engine>(std::move(c));
-    engine_->SetBuildList({{"Test", std::move(build)}});
-    engine_->LoadScene(0);
-    engine_->RunFrame();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->RunFrame();
-  }
-  GameObject* Find(const std::string& n) { return engine_->Find(n).get(); }
   int Count(const std::string& line) {
     int k = 0;
     for (auto& l : engine_->log().Lines()) k += l.text == line;
     return k;
   }
-  std::unique_ptr<Engine> engine_;
 };
 
 GameObject& Box(Scene& s, const std::string& name, glm::vec2 at, glm::vec2 size,

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/settings_store.h"
 #include "platform/transform.h"
+#include "tests/platform/one_scene_test.h"
 
 namespace engine {
 namespace {
@@ -31,22 +32,10 @@ class ContactLog : public Script<ContactLog> {
   }
 };
 
-class Physics3DTest : public ::testing::Test {
+class Physics3DTest : public OneSceneTest {
  protected:
   void SetUp() override { ContactLog::lines().clear(); }
 
-  // Builds one scene with fn and loads it.
-  void Load(std::function<void(Scene&)> fn) {
-    EngineConfig c;
-    c.echo_log = false;
-    engine_ = std::make_unique<Engine>(std::move(c));
-    engine_->SetBuildList({{"Test", std::move(fn)}});
-    engine_->LoadScene(0);
-    engine_->RunFrame();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->RunFrame();
-  }
   GameObject& Get(const std::string& name) { return *engine_->Find(name); }
 
   static GameObject& Ground(Scene& s) {
@@ -64,8 +53,6 @@ class Physics3DTest : public ::testing::Test {
     b.AddComponent<ContactLog>();
     return b;
   }
-
-  std::unique_ptr<Engine> engine_;
 };
 
 TEST_F(Physics3DTest, BodyFallsRestsOnTheGroundAndBothHearOneBeginContact) {
