@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "game/build_list.h"
+#include "platform/drawing/renderer_2d.h"
 #include "platform/engine.h"
 #include "platform/settings_store.h"
-#include "platform/window/renderer_2d.h"
 
 namespace {
 

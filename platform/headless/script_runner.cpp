@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "platform/drawing/screenshot.h"
 #include "platform/engine.h"
 #include "platform/headless/scene_dump.h"
 #include "platform/ui.h"
-#include "platform/window/screenshot.h"
 
 namespace engine {
 namespace {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/drawing/renderer_2d.h"
 #include "platform/engine.h"
 #include "platform/window/audio_output.h"
-#include "platform/window/renderer_2d.h"
 
 namespace engine {
 

@@ -13,9 +13,9 @@
 #include <regex>
 #include <string>
 
+#include "platform/drawing/renderer_2d.h"
+#include "platform/drawing/sprite_library.h"
 #include "platform/settings_store.h"
-#include "platform/window/renderer_2d.h"
-#include "platform/window/sprite_library.h"
 #include "tests/scenarios/game_process.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "platform/window/renderer_2d.h"
+#include "platform/drawing/renderer_2d.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/ads.h"
 #include "platform/animation.h"
+#include "platform/drawing/rasterizer.h"
 #include "platform/engine.h"
 #include "platform/rendering.h"
 #include "platform/ui.h"
-#include "platform/window/rasterizer.h"
 
 namespace engine {
 namespace {

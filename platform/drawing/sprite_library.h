@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/window/bitmap.h"
+#include "platform/drawing/bitmap.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 // top. The same drawing serves the window and the offscreen screenshots.
 #include <SDL2/SDL.h>
 
+#include "platform/drawing/sprite_library.h"
+#include "platform/drawing/text_renderer.h"
 #include "platform/transform.h"
-#include "platform/window/sprite_library.h"
-#include "platform/window/text_renderer.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/window/rasterizer.h"
-#include "platform/window/text_renderer.h"
+#include "platform/drawing/rasterizer.h"
+#include "platform/drawing/text_renderer.h"
 
 namespace {
 

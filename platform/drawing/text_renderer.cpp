@@ -1,4 +1,4 @@
-#include "platform/window/text_renderer.h"
+#include "platform/drawing/text_renderer.h"
 
 #include <SDL2/SDL.h>
 

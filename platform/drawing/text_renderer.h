@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/window/bitmap.h"
-#include "platform/window/font_set.h"
+#include "platform/drawing/bitmap.h"
+#include "platform/drawing/font_set.h"
 
 namespace engine {
 

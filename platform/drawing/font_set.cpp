@@ -1,4 +1,4 @@
-#include "platform/window/font_set.h"
+#include "platform/drawing/font_set.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/window/rasterizer.h"
+#include "platform/drawing/rasterizer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/window/bitmap.h"
+#include "platform/drawing/bitmap.h"
 
 #include <algorithm>
 #include <cmath>

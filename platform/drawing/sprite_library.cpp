@@ -1,4 +1,4 @@
-#include "platform/window/sprite_library.h"
+#include "platform/drawing/sprite_library.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/window/text_renderer.h"
+#include "platform/drawing/text_renderer.h"
 
 namespace engine {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/window/screenshot.h"
+#include "platform/drawing/screenshot.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <memory>
 
+#include "platform/drawing/renderer_2d.h"
 #include "platform/engine.h"
-#include "platform/window/renderer_2d.h"
 #include "platform/window/window_backend.h"
 
 namespace engine {
