@@ -1,5 +1,6 @@
 #include "game/app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,11 @@ std::optional<std::string> Demo() {
   }
   return std::nullopt;
 }
+
+// How long the last commit at the end of a run waits for another program's lock on the store.
+constexpr std::chrono::seconds kStoreExitWait{3};
+// The exit status of a run that ended with settings it could not save.
+constexpr int kUnsavedStatus = 3;
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "star-stages: %s\n", why.c_str());
@@ -82,12 +88,19 @@ int App::Run(const std::vector<std::string>& args) {
   // The headless demo plays on a fresh store of its own unless one is named, so it always
   // starts at the consent marks and leaves the player's progress alone.
   const bool demo_store = !options->script && !options->store && !windowed;
+  bool unsaved = false;  // some pass ended with keys it could not save
   for (bool relaunched = false;; relaunched = true) {
+    running = nullptr;
+    // Lines from opening wait for the engine's log; later ones go to it as they happen.
     std::vector<std::string> store_errors;
     auto store = demo_store
                      ? engine::SettingsStore::InMemory()
                      : engine::SettingsStore::OpenFile(store_path, [&](const std::string& line) {
-                         store_errors.push_back(line);
+                         if (running) {
+                           running->log().Write(engine::LogLevel::Error, line);
+                         } else {
+                           store_errors.push_back(line);
+                         }
                        });
 
     engine::EngineConfig config;
@@ -121,12 +134,15 @@ int App::Run(const std::vector<std::string>& args) {
     }
     if (status == engine::ScriptRunner::Status::Failed) {
       eng.log().Write(engine::LogLevel::Error, runner.error());
-      return 1;
     }
+    // The process ends here (a relaunch starts a new one): what is not saved now is lost.
+    if (!eng.store().FinalCommit(kStoreExitWait).empty()) unsaved = true;
+    if (status == engine::ScriptRunner::Status::Failed) return 1;
+    const int done = unsaved ? kUnsavedStatus : 0;
     android.ProcessExited(eng.unscaled_time());
-    if (status == engine::ScriptRunner::Status::Finished) return 0;
+    if (status == engine::ScriptRunner::Status::Finished) return done;
     auto alarm = android.DeliverNextAlarm();
-    if (!alarm || alarm->package != eng.device().identifier) return 0;
+    if (!alarm || alarm->package != eng.device().identifier) return done;
     android.Launch();
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent store of 32-bit integers keyed by text. Every key lives in memory; changed keys
 // reach SQLite once per frame in a single transaction. Used from the main thread only.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,23 +20,29 @@ class SettingsStore {
   using Logger = std::function<void(const std::string& errorLine)>;  // error-level log sink
 
   static std::unique_ptr<SettingsStore> InMemory();
-  // Opens (or creates) the store at path, creating missing parent folders. A file that holds no
-  // usable store is moved aside to "<path>.corrupt-<N>" (never deleted), one error line is
-  // logged, and an empty store starts at path. When no file can be used at all, the store lives
-  // in memory only and an error line is logged.
+  // Opens (or creates) the store at path, creating missing parent folders. A row whose value is
+  // not a 32-bit integer is skipped with an error line naming its key. A file that cannot be read
+  // as a store at all is moved, with its -wal and -shm, unchanged to "<path>.corrupt-<N>" (never
+  // deleted), one error line is logged, and an empty store starts at path. A file that can be
+  // read but not written is read, and the store runs on its values in memory with an error line.
   static std::unique_ptr<SettingsStore> OpenFile(const std::string& path, Logger logError);
 
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
-  ~SettingsStore();  // commits what is pending
+  ~SettingsStore();  // commits what is pending, without waiting
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
   bool HasKey(std::string_view key) const;
   void SetInt(std::string_view key, int value);  // to memory at once, written at CommitFrame
   // End of frame: one transaction writing every changed key; nothing happens when none changed.
-  // A failed commit is logged and retried at the next one.
+  // It never waits on another connection's lock: a failed commit is tried again at the next one.
+  // A problem is logged once when it starts and once when it clears.
   void CommitFrame();
-  void Save();                                           // commits now and syncs the file to disk
+  void Save();  // commits now and syncs the file to disk, or goes on trying at each commit
+  // The last commit before the process ends: waits up to `wait` for another connection's lock.
+  // Returns the keys still unsaved then (sorted), which are also named on an error line. A store
+  // that was to live in a file but runs in memory counts every changed key as unsaved.
+  std::vector<std::string> FinalCommit(std::chrono::milliseconds wait);
   std::vector<std::pair<std::string, int>> All() const;  // sorted by key
   const std::string& path() const { return path_; }      // "" for a store in memory
 
@@ -48,13 +55,23 @@ class SettingsStore {
 
   SettingsStore() = default;
   void LogError(const std::string& line) const;
+  bool WriteDirty(std::string* error);
+  bool Sync(std::string* error);
+  void MarkClean();
+  void Failing(const std::string& line);
+  void Recovered();
+  static int OnBusy(void* self, int attempts);
 
   std::string path_;
+  std::string file_;  // the file asked for, kept even when the store runs in memory
   Logger logError_;
   Values values_;
   std::vector<Values::iterator> dirty_;  // keys are never erased, so these stay valid
-  bool commitFailing_ = false;           // log a failing commit once, not every frame
+  bool failing_ = false;                 // a problem was logged and has not cleared yet
+  bool syncPending_ = false;             // Save() asked for a sync that has not happened yet
   bool folderSynced_ = false;
+  // Until then a busy database is waited for; in the past during frames, so they never wait.
+  std::chrono::steady_clock::time_point busyDeadline_{};
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
