@@ -6,12 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <random>
+#include <sstream>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -282,29 +287,221 @@ TEST(SettingsStoreTest, AFileThatIsNotADatabaseIsMovedAside) {
   }
 }
 
-TEST(SettingsStoreTest, ADatabaseThatIsNotAStoreIsMovedAside) {
-  const char* const cases[] = {
-      "CREATE TABLE prefs(name TEXT PRIMARY KEY, amount INTEGER NOT NULL)",
-      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL, extra INTEGER)",
-      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-      "CREATE TABLE prefs(key TEXT, value INTEGER NOT NULL)",
-      "CREATE TABLE scores(player TEXT, points INTEGER)",
-      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-      "INSERT INTO prefs VALUES('StagePoint1', 'many')",
-      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-      "INSERT INTO prefs VALUES('StagePoint1', 4294967296)",
-      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-      "INSERT INTO prefs VALUES(NULL, 1)",
+// What a process sees when it opens a store file: rows, error lines, and what became of a write.
+struct Seen {
+  std::vector<std::pair<std::string, int>> rows;
+  std::vector<std::string> lines;
+  std::string path;
+  std::vector<std::string> unsaved;
+};
+
+Seen OpenAndWrite(const std::string& path) {
+  Seen seen;
+  ErrorLog log;
+  {
+    const auto store = SettingsStore::OpenFile(path, log.Sink());
+    seen.rows = store->All();
+    seen.path = store->path();
+    store->SetInt("Written", 1);
+    store->CommitFrame();
+    seen.unsaved = store->FinalCommit(std::chrono::milliseconds(0));
+  }
+  seen.lines = log.lines;
+  return seen;
+}
+
+// Root writes through any permission bits, so a read-only case opens the store as "nobody".
+Seen OpenAndWriteAsNobody(const std::string& path) {
+  if (geteuid() != 0) return OpenAndWrite(path);
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    const Seen seen = OpenAndWrite(path);
+    std::string out = "path\t" + seen.path + "\n";
+    for (const auto& [key, value] : seen.rows)
+      out += "row\t" + key + "\t" + std::to_string(value) + "\n";
+    for (const auto& line : seen.lines) out += "line\t" + line + "\n";
+    for (const auto& key : seen.unsaved) out += "unsaved\t" + key + "\n";
+    const bool sent = write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+    _exit(sent ? 0 : 4);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  Seen seen;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    const std::string kind = line.substr(0, tab);
+    const std::string rest = line.substr(tab + 1);
+    if (kind == "path") seen.path = rest;
+    if (kind == "line") seen.lines.push_back(rest);
+    if (kind == "unsaved") seen.unsaved.push_back(rest);
+    if (kind == "row") {
+      const size_t split = rest.find('\t');
+      seen.rows.emplace_back(rest.substr(0, split), std::stoi(rest.substr(split + 1)));
+    }
+  }
+  return seen;
+}
+
+// Leaves a database with its write-ahead log and its index beside it, as a killed run does.
+void WriteDatabaseWithLiveLog(const std::string& path, const std::string& sql) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(1);
+    const std::string all = "PRAGMA journal_mode=WAL;" + sql;
+    _exit(sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::file_size(path + "-wal") > 0);
+}
+
+constexpr const char* kPrefs = "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+
+TEST(SettingsStoreTest, EachStoreFileIsUsedAsFarAsItCanBe) {
+  enum class Kind { kWritable, kReadOnlyFile, kReadOnlyFolder, kMovedAside };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    Kind kind;
+    std::vector<std::pair<std::string, int>> rows;  // read at start
+    std::vector<std::string> lines;                 // a part of each error line, in order
   };
-  for (const char* sql : cases) {
-    SCOPED_TRACE(sql);
+  const auto plain = [](std::string sql) {
+    return [sql](const std::string& path) { WriteDatabase(path, sql); };
+  };
+  // A store this game wrote and closed: in write-ahead-log mode, with no log left.
+  const auto ours = [](const std::string& path) {
+    const auto store = SettingsStore::OpenFile(path, nullptr);
+    store->SetInt("AgreeSceneCheck", 1);
+    store->SetInt("StagePoint1", 150);
+  };
+  const std::vector<std::pair<std::string, int>> kept = {{"AgreeSceneCheck", 1},
+                                                         {"StagePoint1", 150}};
+  const std::string good = "INSERT INTO prefs VALUES('AgreeSceneCheck', 1), ('StagePoint1', 150);";
+  const Case cases[] = {
+      {"a value too big",
+       plain(kPrefs + good + "INSERT INTO prefs VALUES('StagePoint2', 9999999999)"),
+       Kind::kWritable,
+       kept,
+       {"\"StagePoint2\": its value 9999999999 is not a 32-bit integer"}},
+      {"text, a fraction and no key",
+       plain(kPrefs + good +
+             "INSERT INTO prefs VALUES('StagePoint2', 'many'), ('StagePoint3', 1.5), (NULL, 1)"),
+       Kind::kWritable,
+       kept,
+       {"\"StagePoint2\": its value 'many' is", "\"StagePoint3\": its value 1.5 is", "key NULL"}},
+      {"read-only file", ours, Kind::kReadOnlyFile, kept, {"can be read but not written"}},
+      {"read-only folder", ours, Kind::kReadOnlyFolder, kept, {"can be read but not written"}},
+      {"other columns",
+       plain("CREATE TABLE prefs(name TEXT PRIMARY KEY, amount INTEGER NOT NULL)"),
+       Kind::kMovedAside,
+       {},
+       {"another shape"}},
+      {"a third column",
+       plain("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL, extra INTEGER)"),
+       Kind::kMovedAside,
+       {},
+       {"another shape"}},
+      {"text values",
+       plain("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
+       Kind::kMovedAside,
+       {},
+       {"another shape"}},
+      {"no primary key",
+       plain("CREATE TABLE prefs(key TEXT, value INTEGER NOT NULL)"),
+       Kind::kMovedAside,
+       {},
+       {"another shape"}},
+      {"another program's",
+       plain("CREATE TABLE scores(player TEXT, points INTEGER)"),
+       Kind::kMovedAside,
+       {},
+       {"no prefs table"}},
+      {"another program's with a live log",
+       [](const std::string& path) {
+         WriteDatabaseWithLiveLog(path,
+                                  "CREATE TABLE scores(player TEXT, points INTEGER);"
+                                  "INSERT INTO scores VALUES('me', 5)");
+       },
+       Kind::kMovedAside,
+       {},
+       {"no prefs table"}},
+      {"empty beside a live log",
+       [&good](const std::string& path) {
+         WriteDatabaseWithLiveLog(path, std::string(kPrefs) + good);
+         WriteBytes(path, "");
+       },
+       Kind::kMovedAside,
+       {},
+       {"empty beside a write-ahead log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string path = dir.File("prefs.db");
-    WriteDatabase(path, sql);
-    const std::string original = ReadBytes(path);
-    ErrorLog log;
-    const auto store = SettingsStore::OpenFile(path, log.Sink());
-    ExpectMovedAside(path, original, path + ".corrupt-1", *store, log);
+    c.make(path);
+    std::map<std::string, std::string> before;  // the file and its companions, byte for byte
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      if (fs::exists(path + suffix)) before[suffix] = ReadBytes(path + suffix);
+    }
+
+    Seen seen;
+    if (c.kind == Kind::kReadOnlyFile || c.kind == Kind::kReadOnlyFolder) {
+      fs::permissions(dir.File(""), fs::perms(0755));
+      fs::permissions(path, fs::perms(c.kind == Kind::kReadOnlyFile ? 0444 : 0644));
+      if (c.kind == Kind::kReadOnlyFolder) fs::permissions(dir.File(""), fs::perms(0555));
+      seen = OpenAndWriteAsNobody(path);
+      fs::permissions(dir.File(""), fs::perms(0755));
+    } else {
+      seen = OpenAndWrite(path);
+    }
+
+    const std::string aside = path + ".corrupt-1";
+    const bool moved = c.kind == Kind::kMovedAside;
+    const bool writable = c.kind == Kind::kWritable || moved;
+    EXPECT_EQ(seen.rows, c.rows);
+    EXPECT_EQ(seen.path, writable ? path : "");
+    EXPECT_EQ(seen.unsaved,
+              writable ? std::vector<std::string>{} : std::vector<std::string>{"Written"});
+    // A store that cannot keep the write says so when opening and names the key at the end.
+    const size_t expectedLines = c.lines.size() + (writable ? 0 : 1);
+    ASSERT_EQ(seen.lines.size(), expectedLines) << ::testing::PrintToString(seen.lines);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_NE(seen.lines[i].find(c.lines[i]), std::string::npos) << seen.lines[i];
+      EXPECT_NE(seen.lines[i].find(path), std::string::npos) << seen.lines[i];
+    }
+    if (!writable) {
+      EXPECT_NE(seen.lines.back().find("Written"), std::string::npos);
+    }
+    if (moved) {
+      EXPECT_NE(seen.lines[0].find(aside), std::string::npos) << seen.lines[0];
+      for (const auto& [suffix, bytes] : before) {
+        EXPECT_EQ(ReadBytes(aside + suffix), bytes) << "the file" << suffix;
+      }
+    } else {
+      EXPECT_FALSE(fs::exists(aside));
+    }
+    if (!writable) {
+      EXPECT_EQ(ReadBytes(path), before.at(""));
+    }
+
+    const auto reopened = SettingsStore::OpenFile(path, nullptr);
+    EXPECT_EQ(reopened->GetInt("Written"), writable ? 1 : 0);
+    EXPECT_EQ(reopened->GetInt("StagePoint1"), moved ? 0 : 150);
   }
 }
 
@@ -358,29 +555,75 @@ TEST(SettingsStoreTest, AStoreLockedByAnotherProgramIsLeftInPlace) {
   EXPECT_EQ(SettingsStore::OpenFile(path, nullptr)->GetInt("StageSwich1"), 1);
 }
 
-TEST(SettingsStoreTest, AFailedCommitIsLoggedOnceAndRetried) {
+// Another connection holds the write lock; it gives it up when asked.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) std::abort();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+  }
+  ~LockHolder() {
+    Release();
+    sqlite3_close(db_);
+  }
+  void Release() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST(SettingsStoreTest, AFailedCommitIsLoggedWhenItStartsAndWhenItClears) {
   TempDir dir;
   const std::string path = dir.File("prefs.db");
   ErrorLog log;
   auto store = SettingsStore::OpenFile(path, log.Sink());
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-
-  store->SetInt("StagePoint1", 50);
+  {
+    LockHolder other(path);
+    store->SetInt("StagePoint1", 50);
+    store->CommitFrame();
+    store->SetInt("StagePoint2", 100);
+    store->CommitFrame();
+    store->Save();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("database is locked"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(store->GetInt("StagePoint1"), 50);
+  }
   store->CommitFrame();
-  store->SetInt("StagePoint2", 100);
   store->CommitFrame();
-  EXPECT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(store->GetInt("StagePoint1"), 50);
-
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  store->CommitFrame();
-  const auto reader = SettingsStore::OpenFile(path, log.Sink());
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_NE(log.lines[1].find("written again"), std::string::npos) << log.lines[1];
+  // The main file alone holds the keys: the Save() asked for under the lock has happened.
+  const std::string copy = dir.File("copy.db");
+  fs::copy_file(path, copy);
+  const auto reader = SettingsStore::OpenFile(copy, log.Sink());
   EXPECT_EQ(reader->GetInt("StagePoint1"), 50);
   EXPECT_EQ(reader->GetInt("StagePoint2"), 100);
-  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST(SettingsStoreTest, TheLastCommitWaitsForTheLockButNotForever) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  ErrorLog log;
+  auto store = SettingsStore::OpenFile(path, log.Sink());
+  LockHolder other(path);
+  store->SetInt("StageSwich2", 1);
+  store->SetInt("AgreeSceneCheck", 1);
+  EXPECT_EQ(store->FinalCommit(std::chrono::milliseconds(50)),
+            (std::vector<std::string>{"AgreeSceneCheck", "StageSwich2"}));
+  ASSERT_EQ(log.lines.size(), 2u);  // the commit failing, then the keys left
+  EXPECT_NE(log.lines[1].find("AgreeSceneCheck, StageSwich2"), std::string::npos) << log.lines[1];
+
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.Release();
+  });
+  EXPECT_TRUE(store->FinalCommit(std::chrono::seconds(10)).empty());
+  release.join();
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_NE(log.lines[2].find("written again"), std::string::npos) << log.lines[2];
+  store.reset();
+  EXPECT_EQ(SettingsStore::OpenFile(path, nullptr)->GetInt("StageSwich2"), 1);
 }
 
 }  // namespace
