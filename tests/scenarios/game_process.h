@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -36,26 +37,34 @@ class GameProcess {
   const std::filesystem::path& dir() const { return dir_; }
   std::string store() const { return (dir_ / "store.db").string(); }
 
+  // Sees the whole output so far each time more arrives, while the game still runs.
+  using Watch = std::function<void(const std::string& output)>;
+
   // One run on this folder's store; `prefix` goes before the binary (environment, a wrapper).
-  Result Run(const std::string& options, const std::string& prefix = "") const {
+  Result Run(const std::string& options, const std::string& prefix = "",
+             const Watch& watch = {}) const {
     std::string cmd =
         prefix + std::string(STAR_BINARY) + " --store " + store() + " " + options + " 2>&1";
     Result run;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) run.output.append(buf.data(), n);
+    // fread would wait for a full buffer; read hands over what has come.
+    for (ssize_t n; (n = read(fileno(pipe), buf.data(), buf.size())) > 0;) {
+      run.output.append(buf.data(), static_cast<size_t>(n));
+      if (watch) watch(run.output);
+    }
     int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
   }
 
   // The script goes to a file in the folder, replacing the one of an earlier play.
-  Result Play(const std::string& options, const std::string& script,
-              const std::string& prefix = "") const {
+  Result Play(const std::string& options, const std::string& script, const std::string& prefix = "",
+              const Watch& watch = {}) const {
     std::filesystem::path file = dir_ / "script.txt";
     std::ofstream(file) << script;
-    return Run(options + " --script " + file.string(), prefix);
+    return Run(options + " --script " + file.string(), prefix, watch);
   }
 
  private:
