@@ -440,6 +440,23 @@ TEST(SettingsStoreTest, EachStoreFileIsUsedAsFarAsItCanBe) {
        Kind::kMovedAside,
        {},
        {"no prefs table"}},
+      {"damaged, with a live log",
+       [](const std::string& path) {
+         // Every row checkpointed into the file, then one change left in the log only.
+         WriteDatabaseWithLiveLog(
+             path, std::string(kPrefs) +
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "399) INSERT INTO prefs SELECT 'StagePoint' || i, i FROM n;"
+                       "PRAGMA wal_checkpoint(TRUNCATE);"
+                       "UPDATE prefs SET value = 7 WHERE key = 'StagePoint399'");
+         // The table's root page, which the log does not hold, is overwritten.
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(4096 + 8);
+         file << std::string(64, '\xff');
+       },
+       Kind::kMovedAside,
+       {},
+       {"not a usable store"}},
       {"empty beside a live log",
        [&good](const std::string& path) {
          WriteDatabaseWithLiveLog(path, std::string(kPrefs) + good);
@@ -462,7 +479,7 @@ TEST(SettingsStoreTest, EachStoreFileIsUsedAsFarAsItCanBe) {
     Seen seen;
     if (c.kind == Kind::kReadOnlyFile || c.kind == Kind::kReadOnlyFolder) {
       fs::permissions(dir.File(""), fs::perms(0755));
-      fs::permissions(path, fs::perms(c.kind == Kind::kReadOnlyFile ? 0444 : 0644));
+      fs::permissions(path, fs::perms(c.kind == Kind::kReadOnlyFile ? 0444 : 0666));
       if (c.kind == Kind::kReadOnlyFolder) fs::permissions(dir.File(""), fs::perms(0555));
       seen = OpenAndWriteAsNobody(path);
       fs::permissions(dir.File(""), fs::perms(0755));
@@ -490,7 +507,8 @@ TEST(SettingsStoreTest, EachStoreFileIsUsedAsFarAsItCanBe) {
     if (moved) {
       EXPECT_NE(seen.lines[0].find(aside), std::string::npos) << seen.lines[0];
       for (const auto& [suffix, bytes] : before) {
-        EXPECT_EQ(ReadBytes(aside + suffix), bytes) << "the file" << suffix;
+        // Compared whole, not printed: the index file alone is 32 KB.
+        EXPECT_TRUE(ReadBytes(aside + suffix) == bytes) << "the file" << suffix << " changed";
       }
     } else {
       EXPECT_FALSE(fs::exists(aside));
