@@ -135,6 +135,7 @@ struct Contents {
   Fault fault = Fault::kNone;
   std::string reason;
   bool needsTable = false;  // an empty database: the table is made when it is first written
+  bool unchecked = false;   // could not be looked at safely: the writer's own read decides
   std::vector<std::pair<std::string, int>> rows;
   std::vector<std::string> skipped;  // one line per row that was left out
 };
@@ -215,15 +216,17 @@ Contents OpenAndRead(const std::string& uri) {
 
 // A live log is replayed into a private copy of the file, never into the file itself.
 Contents ReadCopyWithLog(const std::string& path) {
-  std::string scratch = (fs::temp_directory_path() / "star-stages-probe.XXXXXX").string();
-  if (mkdtemp(scratch.data()) == nullptr)
-    return Failed(Fault::kSurroundings, "no scratch folder to check it in");
+  Contents unchecked;
+  unchecked.unchecked = true;
   std::error_code ec;
+  std::string scratch = (fs::temp_directory_path(ec) / "star-stages-probe.XXXXXX").string();
+  if (ec || mkdtemp(scratch.data()) == nullptr) return unchecked;
   const std::string copy = scratch + "/store.db";
   fs::copy_file(path, copy, ec);
   if (!ec) fs::copy_file(path + "-wal", copy + "-wal", ec);
-  Contents contents = ec ? Failed(Fault::kSurroundings, "cannot copy it: " + ec.message())
-                         : OpenAndRead(FileUri(copy));
+  Contents contents = ec ? unchecked : OpenAndRead(FileUri(copy));
+  // A copy that cannot be opened says nothing about the file.
+  if (contents.fault == Fault::kSurroundings) contents = unchecked;
   fs::remove_all(scratch, ec);
   return contents;
 }
@@ -386,6 +389,11 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, 
   for (const std::string& why : read.skipped)
     store->LogError("SettingsStore: " + quoted + ": skipped the row of " + why);
   for (auto& [key, value] : read.rows) store->values_.emplace(std::move(key), Entry{value, false});
+  if (writer.fault != Fault::kNone && read.unchecked) {
+    store->LogError("SettingsStore: cannot use " + quoted + " (" + writer.reason +
+                    "); settings are kept in memory only, changes will not be kept");
+    return store;
+  }
   if (writer.fault != Fault::kNone) {
     store->LogError("SettingsStore: " + quoted +
                     (exists ? " can be read but not written (" : " cannot be created (") +
