@@ -92,7 +92,7 @@ void MainLocalBuilder::Attach(engine::Scene& scene) {
       const float y = 1560.0f - 130.0f * static_cast<float>((n - 1) / 3);
       const std::string name = "Laguagebuttn" + std::to_string(n);
       auto& button =
-          PressButton(scene, name, *panel, x, y, 320, 110, "btn_language_item", local,
+          PressButton(scene, name, *panel, x, y, 320, 110, "button", local,
                       std::string(LanguageColumn::kLanguages[static_cast<size_t>(n - 1)].handler));
       auto& caption = Place(scene, name + "Caption", button, x, y, 300, 90);
       auto& text = caption.AddComponent<engine::Text>();

@@ -105,10 +105,10 @@ void BuildStageGrid(MenuUi& ui, GameObject& canvas, StageManager& stages) {
     if (n >= 2) {
       auto& lock = ui.Picture("stagelock" + num, btn, x, y, 180, 115, "btn_stage", true);
       lock.GetComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.45f};
-      ui.Picture("padlock" + num, lock, x + 62, y - 32, 44, 44, "lock");
+      ui.Picture("padlock" + num, lock, x + 64, y - 32, 44, 44, "lock");
       stages.stagelock[n - 2] = Ref<GameObject>(lock);
     }
-    ui.Label("stageNumber" + num, btn, x, y - 20, 120, 60, num, 44);
+    ui.Label("stageNumber" + num, btn, x, y - 20, 84, 60, num, 44);
     for (int s = 0; s < 3; ++s) {
       int index = 3 * n - 2 + s;
       auto& star = ui.Picture("StagrImg" + std::to_string(index), btn, x - 45.0f + 45.0f * s,
