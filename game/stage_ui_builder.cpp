@@ -143,15 +143,16 @@ StageUi StageUiBuilder::Build(engine::Scene& scene) {
   engine::Transform& root = canvas.transform();
 
   // The bar at the top: stage number, score, countdown, pickups, and the stage's buttons.
-  AddLabel(scene, "stagenameText", root, {20, 1660, 170, 70});
-  ui.StageText = &AddLabel(scene, "StageText", root, {190, 1660, 110, 70});
-  AddLabel(scene, "scorenameText", root, {20, 1585, 170, 70});
-  ui.scoreText = &AddLabel(scene, "scoreText", root, {190, 1585, 180, 70}, "0");
+  // The names get room for their longest translations ("Puntuación", "Уровень").
+  AddLabel(scene, "stagenameText", root, {20, 1660, 230, 70});
+  ui.StageText = &AddLabel(scene, "StageText", root, {250, 1660, 120, 70});
+  AddLabel(scene, "scorenameText", root, {20, 1585, 230, 70});
+  ui.scoreText = &AddLabel(scene, "scoreText", root, {250, 1585, 120, 70}, "0");
   ui.GameTimerText = &AddLabel(scene, "GameTimerText", root, {380, 1660, 220, 70});
-  auto& coin = Element(scene, "MoneyIcon", root, {380, 1595, 50, 50});
+  auto& coin = Element(scene, "MoneyIcon", root, {390, 1595, 50, 50});
   coin.AddComponent<engine::Image>().sprite = "money";
   ui.StagePlatformCountText =
-      &AddLabel(scene, "StagePlatformCountText", root, {440, 1585, 160, 70}, "0");
+      &AddLabel(scene, "StagePlatformCountText", root, {450, 1585, 150, 70}, "0");
 
   // The bar's buttons show their icons alone: a caption has no room beside them. The captions
   // stay, hidden, for the texts the stage's language gives them.
