@@ -1,6 +1,7 @@
 // The screens of every scene in the build list as a player sees them: captions beside their
 // icons, no picture over a label, the playfield between the stage's controls and its top bar,
 // and every level object drawn at its collider's size.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "game/build_list.h"
 #include "game/stage_kinds.h"
 #include "game/stage_ui_builder.h"
+#include "platform/drawing/renderer_2d.h"
+#include "platform/drawing/sprite_library.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/rendering.h"
@@ -222,6 +225,43 @@ TEST(ScreenLayoutTest, EveryLevelObjectIsDrawnAtItsCollidersSize) {
   // The ball's collider is the 0.4-unit square it is drawn as.
   g.Load(4);
   EXPECT_NEAR(g.Obj("Ball").transform().lossyScale().x, 0.4f, 1e-6f);
+}
+
+TEST(ScreenLayoutTest, TheBallIsDrawnAtItsCollidersSizeOnScreen) {
+  BuiltGame g;
+  g.Load(4);
+  for (int i = 0; i < 5; ++i) g.eng().RunFrame();
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(frame, nullptr);
+  engine::Renderer2D renderer;
+  renderer.Draw(g.eng(), *frame);
+  GameObject& ball = g.Obj("Ball");
+  glm::vec2 size =
+      ball.FindComponent<engine::BoxCollider2D>()->size * glm::vec2(ball.transform().lossyScale());
+  Rect box = OnScreen(*engine::Camera::main(), ball.transform().position(), size);
+  // The ball's face within a collider's width around its box: no other red thing is that near.
+  int left = 1080, right = -1, bottom = 1920, top = -1;
+  const auto* pixels = static_cast<const uint32_t*>(frame->pixels);
+  for (int y = static_cast<int>(box.y - box.height); y < box.y + 2 * box.height; ++y) {
+    for (int x = static_cast<int>(box.x - box.width); x < box.x + 2 * box.width; ++x) {
+      if (x < 0 || y < 0 || x >= 1080 || y >= 1920) continue;
+      uint32_t rgb = pixels[static_cast<size_t>(1919 - y) * (frame->pitch / 4) + x] & 0xffffff;
+      bool face = true;
+      for (int shift : {0, 8, 16}) {
+        int d = static_cast<int>((rgb >> shift) & 0xff) -
+                static_cast<int>((engine::SpriteLibrary::kBallColour >> shift) & 0xff);
+        face = face && std::abs(d) <= 10;
+      }
+      if (!face) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      bottom = std::min(bottom, y), top = std::max(top, y);
+    }
+  }
+  SDL_FreeSurface(frame);
+  ASSERT_GE(right, left) << "no ball drawn near its collider";
+  // The face is a disc a little inside the ball's outline.
+  EXPECT_NEAR(right - left + 1, 0.88f * box.width, 0.08f * box.width);
+  EXPECT_NEAR(top - bottom + 1, 0.88f * box.height, 0.08f * box.height);
 }
 
 }  // namespace
