@@ -156,13 +156,13 @@ StageUi StageUiBuilder::Build(engine::Scene& scene) {
 
   // The bar's buttons show their icons alone: a caption has no room beside them. The captions
   // stay, hidden, for the texts the stage's language gives them.
-  auto& help = AddButton(scene, "HelpButton", root, {610, kBarBottom, kIcon, kIcon}, gm,
+  auto& help = AddButton(scene, "HelpButton", root, {606, kBarBottom, kIcon, kIcon}, gm,
                          "HelpPannelBtn", "icon_help");
   HiddenCaption(scene, "HelpText", help.gameObject());
-  auto& soundOn = AddButton(scene, "SoundON", root, {770, kBarBottom, kIcon, kIcon}, gm,
+  auto& soundOn = AddButton(scene, "SoundON", root, {763, kBarBottom, kIcon, kIcon}, gm,
                             "SoundManagerOFF", "icon_sound_on");
   HiddenCaption(scene, "SoundOnText", soundOn.gameObject());
-  auto& soundOff = AddButton(scene, "SoundOFF", root, {770, kBarBottom, kIcon, kIcon}, gm,
+  auto& soundOff = AddButton(scene, "SoundOFF", root, {763, kBarBottom, kIcon, kIcon}, gm,
                              "SoundManagerON", "icon_sound_off");
   HiddenCaption(scene, "SoundOffText", soundOff.gameObject());
   soundOff.gameObject().SetActive(false);
