@@ -16,9 +16,12 @@
 namespace game {
 namespace {
 
-// The whole stage fits the camera's view: 10 units high, 5.625 wide, centred on the origin.
 // The ball climbs from the bouncing floor over four pads to the goal in its cage at the top.
-// Each key waits in the ball's bounce under a lid or the cage and opens it.
+// Each key waits in the ball's bounce under a lid or the cage and opens it. The camera shows
+// the stage from under the floor to over the cage, between the controls and the top bar; the
+// floor reaches across the whole view, since the ball wraps at the view's sides.
+constexpr float kFieldBottom = -4.85f;
+constexpr float kFieldTop = 5.5f;
 constexpr float kPadJump = 7.0f;  // about 2.5 units of rise
 constexpr float kSideSpeed = 2.0f;
 
@@ -29,13 +32,13 @@ struct LevelBox {
   const char* sprite;
 };
 
+// Sized by its scale, as a sprite is drawn: the collider is the unit box under it.
 engine::GameObject& Place(engine::Scene& scene, const LevelBox& p, bool trigger) {
   auto& go = scene.CreateObject(p.name);
   go.tag = p.tag;
   go.transform().SetPosition({p.x, p.y, 0.0f});
-  auto& box = go.AddComponent<engine::BoxCollider2D>();
-  box.size = {p.w, p.h};
-  box.isTrigger = trigger;
+  go.transform().SetLocalScale({p.w, p.h, 1.0f});
+  go.AddComponent<engine::BoxCollider2D>().isTrigger = trigger;
   go.AddComponent<engine::SpriteRenderer>().sprite = p.sprite;
   return go;
 }
@@ -59,12 +62,9 @@ void BallStageBuilder::Build(engine::Scene& scene) {
   StageUi ui = StageUiBuilder::Build(scene);
   const int stage = scene.buildIndex();
 
-  auto& cam = scene.CreateObject("MainCamera");
-  cam.tag = "MainCamera";
-  cam.transform().SetPosition({0.0f, 0.0f, -10.0f});
-  cam.AddComponent<engine::Camera>().orthographicSize = 5.0f;
+  const StageUiBuilder::View view = StageUiBuilder::AddCamera(scene, kFieldBottom, kFieldTop);
 
-  Pad(scene, {"BounceFloor", "", 0.0f, -4.6f, 5.7f, 0.3f, "floor"});
+  Pad(scene, {"BounceFloor", "", 0.0f, -4.6f, 2 * view.halfWidth + 0.2f, 0.3f, "floor"});
   Pad(scene, {"PadA", "", -1.2f, -2.7f, 1.4f, 0.25f, "pad"});
   Pad(scene, {"PadB", "", 1.0f, -1.0f, 1.4f, 0.25f, "pad"});
   Pad(scene, {"PadC", "", -1.0f, 0.8f, 1.4f, 0.25f, "pad"});
@@ -115,8 +115,8 @@ void BallStageBuilder::Build(engine::Scene& scene) {
   ball.transform().SetPosition({0.0f, -3.9f, 0.0f});
   auto& body = ball.AddComponent<engine::Rigidbody2D>();
   body.freezeRotation = true;
+  ball.transform().SetLocalScale({0.4f, 0.4f, 1.0f});
   auto& box = ball.AddComponent<engine::BoxCollider2D>();
-  box.size = {0.4f, 0.4f};
   // No friction, so the sideways speed the controls give lasts through every bounce.
   box.sharedMaterial.friction = 0.0f;
   ball.AddComponent<engine::SpriteRenderer>().sprite = "ball";
@@ -131,12 +131,13 @@ void BallStageBuilder::Build(engine::Scene& scene) {
   ctr.WhiteTiletag = whiteTiles;
 
   engine::Transform& controls = *ui.controls;
-  StageUiBuilder::AddButton(scene, "LeftButton", controls, {40, 40, 300, 220}, mover,
-                            "PlatformMove", "arrow_left", -kSideSpeed);
-  StageUiBuilder::AddButton(scene, "StopButton", controls, {390, 40, 300, 220}, mover,
-                            "PlatformMove", "stop", 0.0f);
-  StageUiBuilder::AddButton(scene, "RightButton", controls, {740, 40, 300, 220}, mover,
-                            "PlatformMove", "arrow_right", kSideSpeed);
+  const auto& at = StageUiBuilder::kMoveButtons;
+  StageUiBuilder::AddButton(scene, "LeftButton", controls, at[0], mover, "PlatformMove",
+                            "arrow_left", -kSideSpeed);
+  StageUiBuilder::AddButton(scene, "StopButton", controls, at[1], mover, "PlatformMove", "stop",
+                            0.0f);
+  StageUiBuilder::AddButton(scene, "RightButton", controls, at[2], mover, "PlatformMove",
+                            "arrow_right", kSideSpeed);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/main_menu_builder.h"
 
+#include <cmath>
 #include <string>
 
 #include "advertising/admob_ad_reward_manager.h"
@@ -62,6 +63,20 @@ class MenuUi {
     return go;
   }
 
+  // A button with an icon at its left and its caption beside it; `face` is a plain button.
+  GameObject& IconPress(std::string name, GameObject& parent, float x, float y, float w, float h,
+                        std::string face, std::string icon, std::string caption,
+                        engine::Component* target, std::string handler, int size = 48) {
+    auto& go = Press(name, parent, x, y, w, h, std::move(face), target, std::move(handler));
+    const float margin = std::round(h * 0.12f), side = h - 2 * margin;
+    const float left = x - w / 2, iconX = left + margin + side / 2;
+    Picture(name + "Icon", go, iconX, y, side, side, std::move(icon));
+    const float textLeft = iconX + side / 2 + margin / 2, textRight = x + w / 2 - margin;
+    Label(std::move(caption), go, (textLeft + textRight) / 2, y, textRight - textLeft, side, {},
+          size);
+    return go;
+  }
+
   // A hidden overlay over the whole screen that takes every press beneath it.
   GameObject& Panel(std::string name, GameObject& parent) {
     auto& go = Place(std::move(name), parent, 540, 960, 1080, 1920);
@@ -86,17 +101,20 @@ void BuildStageGrid(MenuUi& ui, GameObject& canvas, StageManager& stages) {
     btn.AddComponent<engine::Outline>();
     btn.AddComponent<engine::Animation>();
     stages.stageBtn[n - 1] = Ref<GameObject>(btn);
-    ui.Label("stageNumber" + num, btn, x, y - 20, 120, 60, num, 44);
+    // A locked stage is dimmed, with a small padlock in its corner; its number stays on top.
+    if (n >= 2) {
+      auto& lock = ui.Picture("stagelock" + num, btn, x, y, 180, 115, "btn_stage", true);
+      lock.GetComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.45f};
+      ui.Picture("padlock" + num, lock, x + 64, y - 32, 44, 44, "lock");
+      stages.stagelock[n - 2] = Ref<GameObject>(lock);
+    }
+    ui.Label("stageNumber" + num, btn, x, y - 20, 84, 60, num, 44);
     for (int s = 0; s < 3; ++s) {
       int index = 3 * n - 2 + s;
       auto& star = ui.Picture("StagrImg" + std::to_string(index), btn, x - 45.0f + 45.0f * s,
                               y + 33, 40, 40, "star");
       if (s > 0) star.SetActive(false);
       stages.StagrImg[index - 1] = Ref<GameObject>(star);
-    }
-    if (n >= 2) {
-      auto& lock = ui.Picture("stagelock" + num, btn, x, y, 180, 115, "lock", true);
-      stages.stagelock[n - 2] = Ref<GameObject>(lock);
     }
   }
 }
@@ -125,11 +143,10 @@ void MainMenuBuilder::Build(engine::Scene& scene) {
   ui.Label("GameTitleText", canvas, 540, 1700, 900, 110, {}, 72);
 
   ui.Press("MainSetting", canvas, 110, 1580, 160, 120, "icon_settings", &menu, "MainSetting");
-  auto& language =
-      ui.Press("LANGUAGEPannelOpen", canvas, 340, 1580, 260, 120, "btn_language", nullptr, {});
-  ui.Label("LanguageNameText", language, 340, 1580, 240, 100);
-  ui.Picture("StarIcon", canvas, 640, 1580, 90, 90, "star");
-  auto& starPoint = ui.Label("StarPoint", canvas, 760, 1580, 140, 100, "0", 56);
+  ui.IconPress("LANGUAGEPannelOpen", canvas, 410, 1580, 400, 120, "button", "btn_language",
+               "LanguageNameText", nullptr, {}, 40);
+  ui.Picture("StarIcon", canvas, 665, 1580, 80, 80, "star");
+  auto& starPoint = ui.Label("StarPoint", canvas, 785, 1580, 150, 100, "0", 56);
   stages.StarPoint = starPoint.GetComponent<engine::Text>();
   ui.Press("MainQuitPannelButton", canvas, 970, 1580, 160, 120, "icon_quit", &menu,
            "MainQuitPannelButton");
@@ -148,12 +165,10 @@ void MainMenuBuilder::Build(engine::Scene& scene) {
   // The settings panel, with its sub-panel and the help panel over it.
   auto& settingPanel = ui.Panel("SettingPanel", canvas);
   ui.Label("MainSettingsText", settingPanel, 540, 1560, 800, 110, {}, 64);
-  auto& soundOn = ui.Press("MainSoundOn", settingPanel, 540, 1380, 600, 140, "btn_sound_on",
-                           &settings, "MainSoundOnBtn");
-  ui.Label("SoundONText", soundOn, 540, 1380, 560, 110);
-  auto& soundOff = ui.Press("MainSoundOff", settingPanel, 540, 1380, 600, 140, "btn_sound_off",
-                            &settings, "MainSoundoffBtn");
-  ui.Label("SoundOFFText", soundOff, 540, 1380, 560, 110);
+  auto& soundOn = ui.IconPress("MainSoundOn", settingPanel, 540, 1380, 600, 140, "btn_wide",
+                               "btn_sound_on", "SoundONText", &settings, "MainSoundOnBtn");
+  auto& soundOff = ui.IconPress("MainSoundOff", settingPanel, 540, 1380, 600, 140, "btn_wide",
+                                "btn_sound_off", "SoundOFFText", &settings, "MainSoundoffBtn");
   soundOff.SetActive(false);
   ui.Press("MainSettingOnBtn", settingPanel, 540, 1220, 600, 120, "btn_more", &settings,
            "MainSettingOnBtn");

@@ -26,10 +26,12 @@ namespace game {
 
 namespace {
 
-// World units: the camera shows 10.8 x 19.2 of them, one unit per 100 pixels.
-constexpr float kViewHalfWidth = 5.4f;
-constexpr float kViewHalfHeight = 9.6f;
-constexpr float kCameraY = -0.4f;
+// World units. The player's room lies between walls 10.8 units apart; the camera shows it from
+// just under the ground's pit to the top of the last pad's throw, between the controls and the
+// top bar.
+constexpr float kFieldHalfWidth = 5.4f;
+constexpr float kFieldBottom = -7.8f;
+constexpr float kFieldTop = 8.0f;
 constexpr float kPlayerSize = 0.8f;
 constexpr float kPadJump = 10.0f;
 constexpr float kMoveSpeed = 3.0f;
@@ -104,15 +106,13 @@ void OrdinaryStageBuilder::Build(engine::Scene& scene) {
   const Layout l = LayoutFor(n);
   StageUi ui = StageUiBuilder::Build(scene);
 
-  auto& cameraObj = scene.CreateObject("MainCamera");
-  cameraObj.tag = "MainCamera";
-  // A little low, so that the move buttons along the bottom edge cover none of the ground.
-  cameraObj.transform().SetPosition({0.0f, kCameraY, -10.0f});
-  cameraObj.AddComponent<engine::Camera>().orthographicSize = kViewHalfHeight;
+  const StageUiBuilder::View view = StageUiBuilder::AddCamera(scene, kFieldBottom, kFieldTop);
+  const float viewBottom = view.centreY - view.halfHeight;
+  const float viewTop = view.centreY + view.halfHeight;
 
   auto& background = scene.CreateObject("Background");
-  background.transform().SetPosition({0.0f, kCameraY, 10.0f});
-  background.transform().SetLocalScale({2 * kViewHalfWidth, 2 * kViewHalfHeight, 1.0f});
+  background.transform().SetPosition({0.0f, view.centreY, 10.0f});
+  background.transform().SetLocalScale({2 * view.halfWidth, 2 * view.halfHeight, 1.0f});
   background.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
       std::make_shared<engine::Material>("SkyMaterial"));
   background.AddComponent<BGScroll>();
@@ -126,20 +126,19 @@ void OrdinaryStageBuilder::Build(engine::Scene& scene) {
   // The ground with the launch pit, and walls at the sides of the view.
   const float pitLeft = l.leftX - l.padWidth / 2;
   const float pitRight = l.leftX + l.padWidth / 2;
-  Ground(scene, "GroundBase", -kViewHalfWidth, kViewHalfWidth, kCameraY - kViewHalfHeight - 1.0f,
-         kPitBottom);
-  Ground(scene, "GroundLeft", -kViewHalfWidth, pitLeft, kPitBottom, kGroundTop);
-  Ground(scene, "GroundRight", pitRight, kViewHalfWidth, kPitBottom, kGroundTop);
-  Block(scene, "LeftWall", -kViewHalfWidth - 0.5f, -kViewHalfWidth, -kViewHalfHeight,
-        kViewHalfHeight, "wall");
-  Block(scene, "RightWall", kViewHalfWidth, kViewHalfWidth + 0.5f, -kViewHalfHeight,
-        kViewHalfHeight, "wall");
+  Ground(scene, "GroundBase", -kFieldHalfWidth, kFieldHalfWidth, viewBottom - 1.0f, kPitBottom);
+  Ground(scene, "GroundLeft", -kFieldHalfWidth, pitLeft, kPitBottom, kGroundTop);
+  Ground(scene, "GroundRight", pitRight, kFieldHalfWidth, kPitBottom, kGroundTop);
+  // The walls reach past the edges of the view, so nothing shows beyond them.
+  const float wallOuter = std::max(view.halfWidth, kFieldHalfWidth + 0.5f);
+  Block(scene, "LeftWall", -wallOuter, -kFieldHalfWidth, viewBottom - 1.0f, viewTop, "wall");
+  Block(scene, "RightWall", kFieldHalfWidth, wallOuter, viewBottom - 1.0f, viewTop, "wall");
 
   for (int i = 0; i < 4; ++i) Pad(scene, i, i % 2 == 0 ? l.leftX : l.rightX, kTier[i], l.padWidth);
 
   // Ledges at the sides with the money; a player gets back down onto the pads from them.
-  Ledge(scene, "MoneyLedgeRight", 3.4f, kViewHalfWidth, kTier[2]);
-  Ledge(scene, "MoneyLedgeLeft", -kViewHalfWidth, -3.6f, kTier[3]);
+  Ledge(scene, "MoneyLedgeRight", 3.4f, kFieldHalfWidth, kTier[2]);
+  Ledge(scene, "MoneyLedgeLeft", -kFieldHalfWidth, -3.6f, kTier[3]);
   for (int i = 0; i < l.money; ++i) {
     bool right = i < 3;
     float x =
@@ -208,12 +207,13 @@ void OrdinaryStageBuilder::Build(engine::Scene& scene) {
 
   // The controls: left, stop and right along the bottom edge.
   engine::Transform& controls = *ui.controls;
-  StageUiBuilder::AddButton(scene, "MoveLeftButton", controls, {40, 20, 300, 170}, move,
-                            "PlatformMove", "arrow_left", -kMoveSpeed);
-  StageUiBuilder::AddButton(scene, "MoveStopButton", controls, {390, 20, 300, 170}, move,
-                            "PlatformMove", "stop", 0.0f);
-  StageUiBuilder::AddButton(scene, "MoveRightButton", controls, {740, 20, 300, 170}, move,
-                            "PlatformMove", "arrow_right", kMoveSpeed);
+  const auto& at = StageUiBuilder::kMoveButtons;
+  StageUiBuilder::AddButton(scene, "MoveLeftButton", controls, at[0], move, "PlatformMove",
+                            "arrow_left", -kMoveSpeed);
+  StageUiBuilder::AddButton(scene, "MoveStopButton", controls, at[1], move, "PlatformMove", "stop",
+                            0.0f);
+  StageUiBuilder::AddButton(scene, "MoveRightButton", controls, at[2], move, "PlatformMove",
+                            "arrow_right", kMoveSpeed);
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #include "game/stage_ui_builder.h"
 
+#include <cmath>
+
 #include "game/stage_local_builder.h"
+#include "platform/rendering.h"
 #include "stage_play/game_manager.h"
 #include "stage_play/player_ctrl.h"
 
@@ -28,10 +31,16 @@ engine::GameObject& Panel(engine::Scene& scene, const std::string& name,
   return panel;
 }
 
-// A caption that fills the lower part of a button or a line of a panel.
+// A caption that fills a button or a line of a panel.
 engine::Text& Caption(engine::Scene& scene, const std::string& name, engine::GameObject& on,
                       Box box) {
   return StageUiBuilder::AddLabel(scene, name, on.transform(), box);
+}
+
+// A caption over the whole of its button, never shown.
+void HiddenCaption(engine::Scene& scene, const std::string& name, engine::GameObject& on) {
+  auto b = static_cast<engine::RectTransform&>(on.transform()).WorldBounds();
+  Caption(scene, name, on, {b.x, b.y, b.width, b.height}).gameObject().SetActive(false);
 }
 
 Box Inside(Box b, float margin) {
@@ -63,6 +72,25 @@ engine::Button& StageUiBuilder::AddButton(engine::Scene& scene, const std::strin
   return button;
 }
 
+engine::Button& StageUiBuilder::AddIconButton(engine::Scene& scene, const std::string& name,
+                                              engine::Transform& parent, Box box,
+                                              engine::Component& target, const std::string& handler,
+                                              const std::string& face, const std::string& icon,
+                                              const std::string& caption) {
+  auto& button = AddButton(scene, name, parent, box, target, handler, face);
+  const float margin = std::round(box.h * 0.12f);
+  const float side = box.h - 2 * margin;
+  auto& picture = Element(scene, name + "Icon", button.transform(),
+                          {box.x + margin, box.y + margin, side, side});
+  auto& image = picture.AddComponent<engine::Image>();
+  image.sprite = icon;
+  image.raycastTarget = false;
+  const float left = box.x + 1.5f * margin + side;
+  AddLabel(scene, caption, button.transform(),
+           {left, box.y + margin, box.x + box.w - margin - left, side});
+  return button;
+}
+
 engine::Text& StageUiBuilder::AddLabel(engine::Scene& scene, const std::string& name,
                                        engine::Transform& parent, Box box,
                                        const std::string& text) {
@@ -72,6 +100,20 @@ engine::Text& StageUiBuilder::AddLabel(engine::Scene& scene, const std::string& 
   // A caption never takes the pointer from the button it sits on.
   label.raycastTarget = false;
   return label;
+}
+
+StageUiBuilder::View StageUiBuilder::AddCamera(engine::Scene& scene, float bottom, float top) {
+  auto& go = scene.CreateObject("MainCamera");
+  go.tag = "MainCamera";
+  auto& camera = go.AddComponent<engine::Camera>();
+  const float perPixel = (top - bottom) / (kFieldTop - kFieldBottom);
+  View view;
+  view.halfHeight = kFullScreen.h / 2 * perPixel;
+  view.halfWidth = view.halfHeight * camera.aspect();
+  view.centreY = bottom + (kFullScreen.h / 2 - kFieldBottom) * perPixel;
+  camera.orthographicSize = view.halfHeight;
+  go.transform().SetPosition({0.0f, view.centreY, -10.0f});
+  return view;
 }
 
 void StageUi::WirePlayer(PlayerCtrl& player) const {
@@ -101,27 +143,31 @@ StageUi StageUiBuilder::Build(engine::Scene& scene) {
   engine::Transform& root = canvas.transform();
 
   // The bar at the top: stage number, score, countdown, pickups, and the stage's buttons.
-  AddLabel(scene, "stagenameText", root, {20, 1660, 170, 70});
-  ui.StageText = &AddLabel(scene, "StageText", root, {190, 1660, 110, 70});
-  AddLabel(scene, "scorenameText", root, {20, 1585, 170, 70});
-  ui.scoreText = &AddLabel(scene, "scoreText", root, {190, 1585, 180, 70}, "0");
+  // The names get room for their longest translations ("Puntuación", "Уровень").
+  AddLabel(scene, "stagenameText", root, {20, 1660, 230, 70});
+  ui.StageText = &AddLabel(scene, "StageText", root, {250, 1660, 120, 70});
+  AddLabel(scene, "scorenameText", root, {20, 1585, 230, 70});
+  ui.scoreText = &AddLabel(scene, "scoreText", root, {250, 1585, 120, 70}, "0");
   ui.GameTimerText = &AddLabel(scene, "GameTimerText", root, {380, 1660, 220, 70});
-  auto& coin = Element(scene, "MoneyIcon", root, {380, 1595, 50, 50});
+  auto& coin = Element(scene, "MoneyIcon", root, {390, 1595, 50, 50});
   coin.AddComponent<engine::Image>().sprite = "money";
   ui.StagePlatformCountText =
-      &AddLabel(scene, "StagePlatformCountText", root, {440, 1585, 160, 70}, "0");
+      &AddLabel(scene, "StagePlatformCountText", root, {450, 1585, 150, 70}, "0");
 
-  auto& help = AddButton(scene, "HelpButton", root, {610, 1580, kIcon, kIcon}, gm, "HelpPannelBtn",
-                         "icon_help");
-  Caption(scene, "HelpText", help.gameObject(), {610, 1580, kIcon, 45});
-  auto& soundOn = AddButton(scene, "SoundON", root, {770, 1580, kIcon, kIcon}, gm,
+  // The bar's buttons show their icons alone: a caption has no room beside them. The captions
+  // stay, hidden, for the texts the stage's language gives them.
+  auto& help = AddButton(scene, "HelpButton", root, {606, kBarBottom, kIcon, kIcon}, gm,
+                         "HelpPannelBtn", "icon_help");
+  HiddenCaption(scene, "HelpText", help.gameObject());
+  auto& soundOn = AddButton(scene, "SoundON", root, {763, kBarBottom, kIcon, kIcon}, gm,
                             "SoundManagerOFF", "icon_sound_on");
-  Caption(scene, "SoundOnText", soundOn.gameObject(), {770, 1580, kIcon, 45});
-  auto& soundOff = AddButton(scene, "SoundOFF", root, {770, 1580, kIcon, kIcon}, gm,
+  HiddenCaption(scene, "SoundOnText", soundOn.gameObject());
+  auto& soundOff = AddButton(scene, "SoundOFF", root, {763, kBarBottom, kIcon, kIcon}, gm,
                              "SoundManagerON", "icon_sound_off");
-  Caption(scene, "SoundOffText", soundOff.gameObject(), {770, 1580, kIcon, 45});
+  HiddenCaption(scene, "SoundOffText", soundOff.gameObject());
   soundOff.gameObject().SetActive(false);
-  AddButton(scene, "PauseButton", root, {920, 1580, kIcon, kIcon}, gm, "STopBtn", "icon_pause");
+  AddButton(scene, "PauseButton", root, {920, kBarBottom, kIcon, kIcon}, gm, "STopBtn",
+            "icon_pause");
 
   auto& controls = Element(scene, "StageControls", root, kFullScreen);
   ui.controls = &controls.transform();
@@ -132,11 +178,10 @@ StageUi StageUiBuilder::Build(engine::Scene& scene) {
   Caption(scene, "ClearnameText", clear, {kRowX, 1200, kRowW, 120});
   auto& next = AddButton(scene, "Next50", clear.transform(), Row(1000), gm, "NextStage", "button");
   Caption(scene, "nextstagenameText", next.gameObject(), Inside(Row(1000), 15));
-  AddButton(scene, "ClearRestartButton", clear.transform(), {kRowX, 780, 280, kRowH}, gm, "Restart",
+  AddButton(scene, "ClearRestartButton", clear.transform(), {kRowX, 780, 180, kRowH}, gm, "Restart",
             "icon_restart");
-  auto& clearHome = AddButton(scene, "ClearHomeButton", clear.transform(),
-                              {kRowX + 320, 780, 280, kRowH}, gm, "GoHome", "icon_home");
-  Caption(scene, "GameExitText", clearHome.gameObject(), {kRowX + 320, 780, 280, 50});
+  AddIconButton(scene, "ClearHomeButton", clear.transform(), {kRowX + 220, 780, 380, kRowH}, gm,
+                "GoHome", "button", "icon_home", "GameExitText");
   ui.ClearPannel = &clear;
 
   auto& dead = Panel(scene, "DeadPlatformPannel", root);

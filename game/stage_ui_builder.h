@@ -11,6 +11,10 @@
 class GameManager;
 class PlayerCtrl;
 
+namespace engine {
+class Camera;
+}
+
 namespace game {
 
 struct StageUi {
@@ -38,6 +42,24 @@ class StageUiBuilder {
   };
   static StageUi Build(engine::Scene& scene);
 
+  // The band of the screen that the playfield has to itself: above the stage's controls along
+  // the bottom edge and below the top bar.
+  static constexpr float kControlsTop = 190;
+  static constexpr float kBarBottom = 1580;
+  static constexpr float kFieldBottom = kControlsTop + 10;
+  static constexpr float kFieldTop = kBarBottom - 10;
+  // Where the three move buttons sit: left, stop, right.
+  static constexpr Box kMoveButtons[3] = {
+      {40, 20, 300, 170}, {390, 20, 300, 170}, {740, 20, 300, 170}};
+
+  // What a camera made by `AddCamera` shows, in world units.
+  struct View {
+    float centreY, halfWidth, halfHeight;
+  };
+  // The stage's main camera, placed and sized so that world heights `bottom` to `top` fill the
+  // playfield's band; the view reaches beyond them under the bars and at the sides.
+  static View AddCamera(engine::Scene& scene, float bottom, float top);
+
   // Small makers the stage builders share for their own controls.
   static engine::GameObject& Element(engine::Scene& scene, const std::string& name,
                                      engine::Transform& parent, Box box);
@@ -45,6 +67,12 @@ class StageUiBuilder {
                                    engine::Transform& parent, Box box, engine::Component& target,
                                    const std::string& handler, const std::string& sprite,
                                    float arg = 0.0f);
+  // A button with an icon at its left and its caption beside it; `face` is a plain button.
+  static engine::Button& AddIconButton(engine::Scene& scene, const std::string& name,
+                                       engine::Transform& parent, Box box,
+                                       engine::Component& target, const std::string& handler,
+                                       const std::string& face, const std::string& icon,
+                                       const std::string& caption);
   static engine::Text& AddLabel(engine::Scene& scene, const std::string& name,
                                 engine::Transform& parent, Box box, const std::string& text = "");
 };

@@ -2,6 +2,7 @@
 // Plays an ordinary stage the way a person would, with nothing but taps on the three move
 // buttons: bounce up the pads, take each pad's star on the way, then throw into the goal. It
 // looks at the scene between frames as a player looks at the screen.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -47,6 +48,8 @@ class Autopilot {
   }
 
   std::vector<Step> steps;
+  // The highest the player's top edge came, in world units.
+  float highestTop = -1e9f;
 
  private:
   engine::GameObject* Obj(const std::string& n) const { return e_.Find(n).get(); }
@@ -98,6 +101,7 @@ class Autopilot {
     auto* player = Obj("Player");
     if (!player) return "";
     glm::vec2 p(player->transform().position());
+    highestTop = std::max(highestTop, p.y + player->transform().lossyScale().y / 2);
     glm::vec2 v = player->FindComponent<engine::Rigidbody2D>()->velocity;
     // A bounce shows as the vertical speed jumping up from a fall.
     if (last_vy_ <= 0.5f && v.y > 5.0f) {

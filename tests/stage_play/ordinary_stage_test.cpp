@@ -7,6 +7,7 @@
 
 #include "game/ordinary_stage_builder.h"
 #include "game/stage_kinds.h"
+#include "game/stage_ui_builder.h"
 #include "platform/rendering.h"
 #include "stage_play/bg_scroll.h"
 #include "stage_play/player_ctrl.h"
@@ -79,6 +80,9 @@ TEST_F(OrdinaryStageTest, EveryOrdinaryStageCanBeClearedWithThreeStarsByTheContr
     EXPECT_EQ(1, Stored("StageSwich" + std::to_string(n)));
     EXPECT_FALSE(Shown("DeadPlatformPannel"));
     EXPECT_FALSE(Shown("EndPannel"));
+    // The whole climb shows between the controls and the top bar.
+    glm::vec3 peak = engine::Camera::main()->WorldToScreenPoint({0.0f, pilot.highestTop, 0.0f});
+    EXPECT_LE(peak.y, game::StageUiBuilder::kBarBottom);
   }
 }
 
