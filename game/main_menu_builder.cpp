@@ -67,6 +67,7 @@ class MenuUi {
     auto& go = Place(std::move(name), parent, 540, 960, 1080, 1920);
     go.AddComponent<engine::Image>().sprite = "panel";
     go.SetActive(false);
+    go.panel = true;
     return go;
   }
 
