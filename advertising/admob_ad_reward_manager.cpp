@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "app_shell/main_manager.h"
 #include "game/build_settings.h"
@@ -22,7 +24,8 @@ std::string DoubleText(double v) {
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   char buf[64];
   double a = std::fabs(v);
-  bool plain = a == 0.0 || (a >= 1e-5 && a < 1e15);
+  // Fixed from 1E-04 up to below 1E+15, as the runtime writes it; 0.00001 is "1E-05".
+  bool plain = a == 0.0 || (a >= 1e-4 && a < 1e15);
   auto res = std::to_chars(buf, buf + sizeof buf, v,
                            plain ? std::chars_format::fixed : std::chars_format::scientific);
   std::string s(buf, res.ptr);
@@ -47,6 +50,86 @@ std::string DoubleText(double v) {
 
 }  // namespace
 
+// Lives as long as the component or an ad subscribed to it, whichever is longer. The handlers run
+// on the SDK's thread; the current ad is read on the main thread.
+struct AdmobAdRewardManager::AdState : std::enable_shared_from_this<AdState> {
+  std::shared_ptr<engine::RewardedAd> Current() {
+    std::lock_guard lock(mu);
+    return rewardedAd;
+  }
+
+  void RequestRewardedAd() {
+    auto ad =
+        std::make_shared<engine::RewardedAd>(std::string(game::BuildSettings::kRewardedUnitId));
+    {
+      // Once the component is gone nothing can show the ad, and holding it here would keep it
+      // and this state alive through its own handlers.
+      std::lock_guard lock(mu);
+      if (attached) rewardedAd = ad;
+    }
+    auto self = shared_from_this();
+    ad->OnAdLoaded += [self](const engine::AdObject& s, const engine::AdEventArgs& a) {
+      self->HandleRewardedAdLoaded(s, a);
+    };
+    ad->OnAdFailedToLoad += [self](const engine::AdObject& s, const engine::AdErrorEventArgs& a) {
+      self->HandleRewardedAdFailedToLoad(s, a);
+    };
+    ad->OnAdOpening += [self](const engine::AdObject& s, const engine::AdEventArgs& a) {
+      self->HandleRewardedAdOpening(s, a);
+    };
+    ad->OnAdFailedToShow += [self](const engine::AdObject& s, const engine::AdErrorEventArgs& a) {
+      self->HandleRewardedAdFailedToShow(s, a);
+    };
+    ad->OnUserEarnedReward += [self](const engine::AdObject& s, const engine::Reward& a) {
+      self->HandleUserEarnedReward(s, a);
+    };
+    ad->OnAdClosed += [self](const engine::AdObject& s, const engine::AdEventArgs& a) {
+      self->HandleRewardedAdClosed(s, a);
+    };
+    engine::AdRequest request = engine::AdRequest::Builder().Build();
+    ad->LoadAd(request);
+  }
+
+  // The component goes: its ads keep their handlers, but the current one is let go.
+  void Detach() {
+    std::shared_ptr<engine::RewardedAd> dropped;
+    std::lock_guard lock(mu);
+    attached = false;
+    dropped = std::exchange(rewardedAd, nullptr);
+  }
+
+  void HandleRewardedAdLoaded(const engine::AdObject&, const engine::AdEventArgs&) {
+    Debug::Log("HandleRewardedAdLoaded event received");
+  }
+  void HandleRewardedAdFailedToLoad(const engine::AdObject&, const engine::AdErrorEventArgs& args) {
+    Debug::Log("HandleRewardedAdFailedToLoad event received with message: " + args.Message);
+  }
+  void HandleRewardedAdOpening(const engine::AdObject&, const engine::AdEventArgs&) {
+    Debug::Log("HandleRewardedAdOpening event received");
+  }
+  void HandleRewardedAdFailedToShow(const engine::AdObject&, const engine::AdErrorEventArgs& args) {
+    Debug::Log("HandleRewardedAdFailedToShow event received with message: " + args.Message);
+  }
+  void HandleUserEarnedReward(const engine::AdObject&, const engine::Reward& args) {
+    Debug::Log("HandleRewardedAdRewarded event received for " + DoubleText(args.Amount) + " " +
+               args.Type);
+  }
+  void HandleRewardedAdClosed(const engine::AdObject&, const engine::AdEventArgs&) {
+    Debug::Log("HandleRewardedAdClosed event received");
+    RequestRewardedAd();
+  }
+
+  std::mutex mu;
+  std::shared_ptr<engine::RewardedAd> rewardedAd;
+  bool attached = true;
+};
+
+AdmobAdRewardManager::AdmobAdRewardManager() : state_(std::make_shared<AdState>()) {}
+
+AdmobAdRewardManager::~AdmobAdRewardManager() {
+  state_->Detach();
+}
+
 void AdmobAdRewardManager::RegisterHandlers(engine::HandlerTable<AdmobAdRewardManager>& t) {
   t.Add("ShowRewardedAd", &AdmobAdRewardManager::ShowRewardedAd);
   t.Add("ShowRewardGameAd", &AdmobAdRewardManager::ShowRewardGameAd);
@@ -59,56 +142,15 @@ void AdmobAdRewardManager::Start() {
 }
 
 void AdmobAdRewardManager::OnDestroy() {
-  gate_.Close();
+  state_->Detach();
 }
 
 void AdmobAdRewardManager::RequestRewardedAd() {
-  auto ad = std::make_shared<engine::RewardedAd>(std::string(game::BuildSettings::kRewardedUnitId));
-  rewardedAd.store(ad);
-  ad->OnAdLoaded += gate_.Bind(*this, &AdmobAdRewardManager::HandleRewardedAdLoaded);
-  ad->OnAdFailedToLoad += gate_.Bind(*this, &AdmobAdRewardManager::HandleRewardedAdFailedToLoad);
-  ad->OnAdOpening += gate_.Bind(*this, &AdmobAdRewardManager::HandleRewardedAdOpening);
-  ad->OnAdFailedToShow += gate_.Bind(*this, &AdmobAdRewardManager::HandleRewardedAdFailedToShow);
-  ad->OnUserEarnedReward += gate_.Bind(*this, &AdmobAdRewardManager::HandleUserEarnedReward);
-  ad->OnAdClosed += gate_.Bind(*this, &AdmobAdRewardManager::HandleRewardedAdClosed);
-  engine::AdRequest request = engine::AdRequest::Builder().Build();
-  ad->LoadAd(request);
-}
-
-void AdmobAdRewardManager::HandleRewardedAdLoaded(const engine::AdObject&,
-                                                  const engine::AdEventArgs&) {
-  Debug::Log("HandleRewardedAdLoaded event received");
-}
-
-void AdmobAdRewardManager::HandleRewardedAdFailedToLoad(const engine::AdObject&,
-                                                        const engine::AdErrorEventArgs& args) {
-  Debug::Log("HandleRewardedAdFailedToLoad event received with message: " + args.Message);
-}
-
-void AdmobAdRewardManager::HandleRewardedAdOpening(const engine::AdObject&,
-                                                   const engine::AdEventArgs&) {
-  Debug::Log("HandleRewardedAdOpening event received");
-}
-
-void AdmobAdRewardManager::HandleRewardedAdFailedToShow(const engine::AdObject&,
-                                                        const engine::AdErrorEventArgs& args) {
-  Debug::Log("HandleRewardedAdFailedToShow event received with message: " + args.Message);
-}
-
-void AdmobAdRewardManager::HandleUserEarnedReward(const engine::AdObject&,
-                                                  const engine::Reward& args) {
-  Debug::Log("HandleRewardedAdRewarded event received for " + DoubleText(args.Amount) + " " +
-             args.Type);
-}
-
-void AdmobAdRewardManager::HandleRewardedAdClosed(const engine::AdObject&,
-                                                  const engine::AdEventArgs&) {
-  Debug::Log("HandleRewardedAdClosed event received");
-  RequestRewardedAd();
+  state_->RequestRewardedAd();
 }
 
 void AdmobAdRewardManager::ShowRewardedAd() {
-  auto ad = rewardedAd.load();
+  auto ad = state_->Current();
   if (!ad) throw engine::NullReferenceException();
   if (ad->IsLoaded()) {
     ad->Show();
@@ -125,7 +167,7 @@ void AdmobAdRewardManager::ShowRewardGameAd() {
   BannerCounts += 1;
   PlayerPrefs::SetInt("BannerCounts", BannerCounts);
   if (BannerCounts % 5 != 0) return;
-  auto ad = rewardedAd.load();
+  auto ad = state_->Current();
   if (!ad) throw engine::NullReferenceException();
   if (ad->IsLoaded()) {
     ad->Show();

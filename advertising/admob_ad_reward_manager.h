@@ -1,5 +1,7 @@
 #pragma once
 // Keeps one rewarded ad requested; reward button 1 of the main menu shows it.
+#include <memory>
+
 #include "platform/ads.h"
 #include "platform/object.h"
 
@@ -10,8 +12,14 @@ class AdmobAdRewardManager : public engine::Script<AdmobAdRewardManager> {
   static constexpr const char* kClassName = "AdmobAdRewardManager";
   static void RegisterHandlers(engine::HandlerTable<AdmobAdRewardManager>& t);
 
+  AdmobAdRewardManager();
+  ~AdmobAdRewardManager() override;
+
  private:
-  engine::AdSlot<engine::RewardedAd> rewardedAd;
+  // The current rewarded ad and the event handlers, shared with every rewarded ad requested: an
+  // ad dropped with the menu still reaches its handlers, which never touch the component.
+  struct AdState;
+  std::shared_ptr<AdState> state_;
 
  public:
   engine::Ref<MainManager> mainmanager;
@@ -23,21 +31,9 @@ class AdmobAdRewardManager : public engine::Script<AdmobAdRewardManager> {
   void Start() override;
   void OnDestroy() override;
 
-  // Run on the SDK's thread.
-  void HandleRewardedAdLoaded(const engine::AdObject& sender, const engine::AdEventArgs& args);
-  void HandleRewardedAdFailedToLoad(const engine::AdObject& sender,
-                                    const engine::AdErrorEventArgs& args);
-  void HandleRewardedAdOpening(const engine::AdObject& sender, const engine::AdEventArgs& args);
-  void HandleRewardedAdFailedToShow(const engine::AdObject& sender,
-                                    const engine::AdErrorEventArgs& args);
-  void HandleUserEarnedReward(const engine::AdObject& sender, const engine::Reward& args);
-  void HandleRewardedAdClosed(const engine::AdObject& sender, const engine::AdEventArgs& args);
-
   void ShowRewardedAd();
   void ShowRewardGameAd();
 
  private:
   void RequestRewardedAd();
-
-  engine::AdHandlerGate gate_;
 };

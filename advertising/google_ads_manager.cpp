@@ -1,6 +1,8 @@
 #include "advertising/google_ads_manager.h"
 
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "app_shell/main_manager.h"
 #include "game/build_settings.h"
@@ -9,6 +11,79 @@
 
 using engine::Debug;
 using engine::PlayerPrefs;
+
+// Lives as long as the component or an ad subscribed to it, whichever is longer. The handlers run
+// on the SDK's thread; the current ad is read on the main thread.
+struct GoogleAdsManager::AdState : std::enable_shared_from_this<AdState> {
+  std::shared_ptr<engine::InterstitialAd> Current() {
+    std::lock_guard lock(mu);
+    return interstitial;
+  }
+
+  void RequestInterstitial() {
+    auto ad = std::make_shared<engine::InterstitialAd>(
+        std::string(game::BuildSettings::kInterstitialUnitId));
+    {
+      // Once the component is gone nothing can show the ad, and holding it here would keep it
+      // and this state alive through its own handlers.
+      std::lock_guard lock(mu);
+      if (attached) interstitial = ad;
+    }
+    auto self = shared_from_this();
+    ad->OnAdLoaded += [self](const engine::AdObject& s, const engine::AdEventArgs& a) {
+      self->HandleOnAdLoaded(s, a);
+    };
+    ad->OnAdFailedToLoad += [self](const engine::AdObject& s, const engine::AdErrorEventArgs& a) {
+      self->HandleOnAdFailedToLoad(s, a);
+    };
+    ad->OnAdOpening += [self](const engine::AdObject& s, const engine::AdEventArgs& a) {
+      self->HandleOnAdOpened(s, a);
+    };
+    ad->OnAdClosed += [self](const engine::AdObject& s, const engine::AdEventArgs& a) {
+      self->HandleOnAdClosed(s, a);
+    };
+    ad->OnAdLeavingApplication += [self](const engine::AdObject& s, const engine::AdEventArgs& a) {
+      self->HandleOnAdLeavingApplication(s, a);
+    };
+    engine::AdRequest request = engine::AdRequest::Builder().Build();
+    ad->LoadAd(request);
+  }
+
+  // The component goes: its ads keep their handlers, but the current one is let go.
+  void Detach() {
+    std::shared_ptr<engine::InterstitialAd> dropped;
+    std::lock_guard lock(mu);
+    attached = false;
+    dropped = std::exchange(interstitial, nullptr);
+  }
+
+  void HandleOnAdLoaded(const engine::AdObject&, const engine::AdEventArgs&) {
+    Debug::Log("HandleAdLoaded event received");
+  }
+  void HandleOnAdFailedToLoad(const engine::AdObject&, const engine::AdErrorEventArgs& args) {
+    Debug::Log("HandleFailedToReceiveAd event received with message: " + args.Message);
+  }
+  void HandleOnAdOpened(const engine::AdObject&, const engine::AdEventArgs&) {
+    Debug::Log("HandleAdOpened event received");
+  }
+  void HandleOnAdClosed(const engine::AdObject&, const engine::AdEventArgs&) {
+    Debug::Log("HandleAdClosed event received");
+    RequestInterstitial();
+  }
+  void HandleOnAdLeavingApplication(const engine::AdObject&, const engine::AdEventArgs&) {
+    Debug::Log("HandleAdLeavingApplication event received");
+  }
+
+  std::mutex mu;
+  std::shared_ptr<engine::InterstitialAd> interstitial;
+  bool attached = true;
+};
+
+GoogleAdsManager::GoogleAdsManager() : state_(std::make_shared<AdState>()) {}
+
+GoogleAdsManager::~GoogleAdsManager() {
+  state_->Detach();
+}
 
 void GoogleAdsManager::RegisterHandlers(engine::HandlerTable<GoogleAdsManager>& t) {
   t.Add("AdsShow", &GoogleAdsManager::AdsShow);
@@ -23,50 +98,18 @@ void GoogleAdsManager::Start() {
 }
 
 void GoogleAdsManager::OnDestroy() {
-  gate_.Close();
+  state_->Detach();
 }
 
 void GoogleAdsManager::RequestInterstitial() {
-  auto ad = std::make_shared<engine::InterstitialAd>(
-      std::string(game::BuildSettings::kInterstitialUnitId));
-  interstitial.store(ad);
-  ad->OnAdLoaded += gate_.Bind(*this, &GoogleAdsManager::HandleOnAdLoaded);
-  ad->OnAdFailedToLoad += gate_.Bind(*this, &GoogleAdsManager::HandleOnAdFailedToLoad);
-  ad->OnAdOpening += gate_.Bind(*this, &GoogleAdsManager::HandleOnAdOpened);
-  ad->OnAdClosed += gate_.Bind(*this, &GoogleAdsManager::HandleOnAdClosed);
-  ad->OnAdLeavingApplication += gate_.Bind(*this, &GoogleAdsManager::HandleOnAdLeavingApplication);
-  engine::AdRequest request = engine::AdRequest::Builder().Build();
-  ad->LoadAd(request);
-}
-
-void GoogleAdsManager::HandleOnAdLoaded(const engine::AdObject&, const engine::AdEventArgs&) {
-  Debug::Log("HandleAdLoaded event received");
-}
-
-void GoogleAdsManager::HandleOnAdFailedToLoad(const engine::AdObject&,
-                                              const engine::AdErrorEventArgs& args) {
-  Debug::Log("HandleFailedToReceiveAd event received with message: " + args.Message);
-}
-
-void GoogleAdsManager::HandleOnAdOpened(const engine::AdObject&, const engine::AdEventArgs&) {
-  Debug::Log("HandleAdOpened event received");
-}
-
-void GoogleAdsManager::HandleOnAdClosed(const engine::AdObject&, const engine::AdEventArgs&) {
-  Debug::Log("HandleAdClosed event received");
-  RequestInterstitial();
-}
-
-void GoogleAdsManager::HandleOnAdLeavingApplication(const engine::AdObject&,
-                                                    const engine::AdEventArgs&) {
-  Debug::Log("HandleAdLeavingApplication event received");
+  state_->RequestInterstitial();
 }
 
 void GoogleAdsManager::AdsShow() {
   BannerCount += 1;
   PlayerPrefs::SetInt("BannerCount", BannerCount);
   if (BannerCount % 2 != 0) return;
-  auto ad = interstitial.load();
+  auto ad = state_->Current();
   if (!ad) throw engine::NullReferenceException();
   if (ad->IsLoaded()) {
     ad->Show();
@@ -76,7 +119,7 @@ void GoogleAdsManager::AdsShow() {
 }
 
 void GoogleAdsManager::AdsShowReward2Main() {
-  auto ad = interstitial.load();
+  auto ad = state_->Current();
   if (!ad) throw engine::NullReferenceException();
   if (ad->IsLoaded()) {
     ad->Show();

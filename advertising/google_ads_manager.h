@@ -1,6 +1,8 @@
 #pragma once
 // Starts the ad SDK and keeps one interstitial requested; reward button 2 of the main menu shows
 // it.
+#include <memory>
+
 #include "platform/ads.h"
 #include "platform/object.h"
 
@@ -11,8 +13,14 @@ class GoogleAdsManager : public engine::Script<GoogleAdsManager> {
   static constexpr const char* kClassName = "GoogleAdsManager";
   static void RegisterHandlers(engine::HandlerTable<GoogleAdsManager>& t);
 
+  GoogleAdsManager();
+  ~GoogleAdsManager() override;
+
  private:
-  engine::AdSlot<engine::InterstitialAd> interstitial;
+  // The current interstitial and the event handlers, shared with every interstitial requested:
+  // an ad dropped with the menu still reaches its handlers, which never touch the component.
+  struct AdState;
+  std::shared_ptr<AdState> state_;
   int BannerCount = 0;
 
  public:
@@ -21,19 +29,9 @@ class GoogleAdsManager : public engine::Script<GoogleAdsManager> {
   void Start() override;
   void OnDestroy() override;
 
-  // Run on the SDK's thread.
-  void HandleOnAdLoaded(const engine::AdObject& sender, const engine::AdEventArgs& args);
-  void HandleOnAdFailedToLoad(const engine::AdObject& sender, const engine::AdErrorEventArgs& args);
-  void HandleOnAdOpened(const engine::AdObject& sender, const engine::AdEventArgs& args);
-  void HandleOnAdClosed(const engine::AdObject& sender, const engine::AdEventArgs& args);
-  void HandleOnAdLeavingApplication(const engine::AdObject& sender,
-                                    const engine::AdEventArgs& args);
-
   void AdsShow();
   void AdsShowReward2Main();
 
  private:
   void RequestInterstitial();
-
-  engine::AdHandlerGate gate_;
 };

@@ -66,14 +66,15 @@ class MenuUi {
   // A button with an icon at its left and its caption beside it; `face` is a plain button.
   GameObject& IconPress(std::string name, GameObject& parent, float x, float y, float w, float h,
                         std::string face, std::string icon, std::string caption,
-                        engine::Component* target, std::string handler, int size = 48) {
+                        engine::Component* target, std::string handler, int size = 48,
+                        std::string text = {}) {
     auto& go = Press(name, parent, x, y, w, h, std::move(face), target, std::move(handler));
     const float margin = std::round(h * 0.12f), side = h - 2 * margin;
     const float left = x - w / 2, iconX = left + margin + side / 2;
     Picture(name + "Icon", go, iconX, y, side, side, std::move(icon));
     const float textLeft = iconX + side / 2 + margin / 2, textRight = x + w / 2 - margin;
-    Label(std::move(caption), go, (textLeft + textRight) / 2, y, textRight - textLeft, side, {},
-          size);
+    Label(std::move(caption), go, (textLeft + textRight) / 2, y, textRight - textLeft, side,
+          std::move(text), size);
     return go;
   }
 
@@ -82,6 +83,7 @@ class MenuUi {
     auto& go = Place(std::move(name), parent, 540, 960, 1080, 1920);
     go.AddComponent<engine::Image>().sprite = "panel";
     go.SetActive(false);
+    go.panel = true;
     return go;
   }
 
@@ -140,11 +142,11 @@ void MainMenuBuilder::Build(engine::Scene& scene) {
   auto& canvas = engine::CreateCanvas(scene, "Canvas");
   ui.Picture("Background", canvas, 540, 960, 1080, 1920, "bg_main", true);
   // The top 160 pixels stay free for the banner.
-  ui.Label("GameTitleText", canvas, 540, 1700, 900, 110, {}, 72);
+  ui.Label("GameTitleText", canvas, 540, 1700, 900, 110, "Star Stages", 72);
 
   ui.Press("MainSetting", canvas, 110, 1580, 160, 120, "icon_settings", &menu, "MainSetting");
   ui.IconPress("LANGUAGEPannelOpen", canvas, 410, 1580, 400, 120, "button", "btn_language",
-               "LanguageNameText", nullptr, {}, 40);
+               "LanguageNameText", nullptr, {}, 40, "English");
   ui.Picture("StarIcon", canvas, 665, 1580, 80, 80, "star");
   auto& starPoint = ui.Label("StarPoint", canvas, 785, 1580, 150, 100, "0", 56);
   stages.StarPoint = starPoint.GetComponent<engine::Text>();
@@ -164,26 +166,28 @@ void MainMenuBuilder::Build(engine::Scene& scene) {
 
   // The settings panel, with its sub-panel and the help panel over it.
   auto& settingPanel = ui.Panel("SettingPanel", canvas);
-  ui.Label("MainSettingsText", settingPanel, 540, 1560, 800, 110, {}, 64);
-  auto& soundOn = ui.IconPress("MainSoundOn", settingPanel, 540, 1380, 600, 140, "btn_wide",
-                               "btn_sound_on", "SoundONText", &settings, "MainSoundOnBtn");
-  auto& soundOff = ui.IconPress("MainSoundOff", settingPanel, 540, 1380, 600, 140, "btn_wide",
-                                "btn_sound_off", "SoundOFFText", &settings, "MainSoundoffBtn");
+  ui.Label("MainSettingsText", settingPanel, 540, 1560, 800, 110, "Settings", 64);
+  auto& soundOn =
+      ui.IconPress("MainSoundOn", settingPanel, 540, 1380, 600, 140, "btn_wide", "btn_sound_on",
+                   "SoundONText", &settings, "MainSoundOnBtn", 48, "Sound On");
+  auto& soundOff =
+      ui.IconPress("MainSoundOff", settingPanel, 540, 1380, 600, 140, "btn_wide", "btn_sound_off",
+                   "SoundOFFText", &settings, "MainSoundoffBtn", 48, "Sound Off");
   soundOff.SetActive(false);
   ui.Press("MainSettingOnBtn", settingPanel, 540, 1220, 600, 120, "btn_more", &settings,
            "MainSettingOnBtn");
   auto& help = ui.Press("MainHelpLinkBtn", settingPanel, 540, 1070, 600, 120, "btn_wide", &settings,
                         "MainHelpLinkBtn");
-  ui.Label("HelpsText", help, 540, 1070, 560, 100);
+  ui.Label("HelpsText", help, 540, 1070, 560, 100, "Help");
   auto& review = ui.Press("MainReviewBtn", settingPanel, 540, 920, 600, 120, "btn_wide", &settings,
                           "MainReviewBtn");
-  ui.Label("ReviewsText", review, 540, 920, 560, 100);
+  ui.Label("ReviewsText", review, 540, 920, 560, 100, "Reviews");
   auto& terms = ui.Press("TermsofserviceBtn", settingPanel, 540, 770, 600, 120, "btn_wide",
                          &settings, "TermsofserviceBtn");
-  ui.Label("TermsofservicesText", terms, 540, 770, 560, 100);
+  ui.Label("TermsofservicesText", terms, 540, 770, 560, 100, "Terms of Service");
   auto& privacy = ui.Press("PrivateSiteBtn", settingPanel, 540, 620, 600, 120, "btn_wide",
                            &settings, "PrivateSiteBtn");
-  ui.Label("privacypolicyText", privacy, 540, 620, 560, 100);
+  ui.Label("privacypolicyText", privacy, 540, 620, 560, 100, "Privacy Policy");
   ui.Press("MainfacebookBtn", settingPanel, 390, 460, 240, 120, "icon_facebook", &settings,
            "MainfacebookBtn");
   ui.Press("MainYoutubeLinkBtn", settingPanel, 690, 460, 240, 120, "icon_youtube", &settings,
@@ -209,7 +213,7 @@ void MainMenuBuilder::Build(engine::Scene& scene) {
   menu.MainSettings = Ref<GameObject>(settingPanel);
 
   auto& quitPanel = ui.Panel("MainQuitPannel", canvas);
-  ui.Label("GameEndText", quitPanel, 540, 1100, 900, 140, {}, 64);
+  ui.Label("GameEndText", quitPanel, 540, 1100, 900, 140, "Quit the game?", 64);
   ui.Press("MainQuitPannelOk", quitPanel, 340, 850, 300, 140, "btn_ok", &menu, "MainQuitPannelOk");
   ui.Press("MainQuitPannelExit", quitPanel, 740, 850, 300, 140, "btn_cancel", &menu,
            "MainQuitPannelExit");
@@ -232,10 +236,11 @@ void MainMenuBuilder::Build(engine::Scene& scene) {
   // The language panel and its confirm panel; the language script adds its buttons and binds
   // the panel's open and exit buttons.
   auto& languagePanel = ui.Panel("MainLocalPannel", canvas);
-  ui.Label("LanguageChoiceText", languagePanel, 540, 1700, 900, 110, {}, 64);
+  ui.Label("LanguageChoiceText", languagePanel, 540, 1700, 900, 110, "Choose a language", 64);
   ui.Press("LANGUAGEPannelExit", languagePanel, 540, 150, 400, 120, "btn_close", nullptr, {});
   auto& confirmPanel = ui.Panel("MainLocalYesNoPannel", canvas);
-  ui.Label("LanguageyesnoText", confirmPanel, 540, 1100, 900, 160, {}, 56);
+  ui.Label("LanguageyesnoText", confirmPanel, 540, 1100, 900, 160,
+           "Change the language? The game will restart.", 56);
   menu.MainLocalPannel = Ref<GameObject>(languagePanel);
   menu.MainLocalYesNoPannel = Ref<GameObject>(confirmPanel);
   MainLocalBuilder::Attach(scene);

@@ -9,11 +9,13 @@
 #include "platform/physics3d.h"
 #include "platform/rendering.h"
 #include "platform/transform.h"
+#include "stage_play/animation_ctr.h"
 #include "stage_play/bg_scroll.h"
 #include "stage_play/bounce.h"
 #include "stage_play/debris.h"
 #include "stage_play/floor.h"
 #include "stage_play/money_scr.h"
+#include "stage_play/moneycountctr.h"
 #include "stage_play/platform_ctr.h"
 #include "stage_play/platform_script.h"
 #include "stage_play/player_bounds.h"
@@ -122,6 +124,7 @@ void OrdinaryStageBuilder::Build(engine::Scene& scene) {
   windmill.transform().SetLocalScale({0.9f, 0.9f, 1.0f});
   windmill.AddComponent<engine::SpriteRenderer>().sprite = "spinning_star";
   windmill.AddComponent<rotationscr>();
+  windmill.AddComponent<AnimationCtr>();
 
   // The ground with the launch pit, and walls at the sides of the view.
   const float pitLeft = l.leftX - l.padWidth / 2;
@@ -129,6 +132,9 @@ void OrdinaryStageBuilder::Build(engine::Scene& scene) {
   Ground(scene, "GroundBase", -kFieldHalfWidth, kFieldHalfWidth, viewBottom - 1.0f, kPitBottom);
   Ground(scene, "GroundLeft", -kFieldHalfWidth, pitLeft, kPitBottom, kGroundTop);
   Ground(scene, "GroundRight", pitRight, kFieldHalfWidth, kPitBottom, kGroundTop);
+  // The slab the player starts on, set flush into the ground so that walking off it is smooth.
+  Block(scene, "IdlePlatform", -kFieldHalfWidth, -3.8f, kGroundTop - 0.3f, kGroundTop, "platform",
+        "IdlePlatform");
   // The walls reach past the edges of the view, so nothing shows beyond them.
   const float wallOuter = std::max(view.halfWidth, kFieldHalfWidth + 0.5f);
   Block(scene, "LeftWall", -wallOuter, -kFieldHalfWidth, viewBottom - 1.0f, viewTop, "wall");
@@ -139,6 +145,7 @@ void OrdinaryStageBuilder::Build(engine::Scene& scene) {
   // Ledges at the sides with the money; a player gets back down onto the pads from them.
   Ledge(scene, "MoneyLedgeRight", 3.4f, kFieldHalfWidth, kTier[2]);
   Ledge(scene, "MoneyLedgeLeft", -kFieldHalfWidth, -3.6f, kTier[3]);
+  engine::GameObject* firstMoney = nullptr;
   for (int i = 0; i < l.money; ++i) {
     bool right = i < 3;
     float x =
@@ -148,7 +155,10 @@ void OrdinaryStageBuilder::Build(engine::Scene& scene) {
         Solid(scene, "Money" + std::to_string(i + 1), x, top + 0.21f, 0.4f, 0.4f, "money", "Money");
     money.AddComponent<engine::Rigidbody2D>().mass = 0.2f;
     money.AddComponent<MoneyScr>();
+    if (!firstMoney) firstMoney = &money;
   }
+  auto& moneyCount = ui.StagePlatformCountText->gameObject().AddComponent<moneycountctr>();
+  moneyCount.MoneyObj = firstMoney;
 
   // A star above each of the three lower pads, a little off its middle and at a height that
   // changes from stage to stage; a bounce without steering reaches it.
@@ -198,6 +208,7 @@ void OrdinaryStageBuilder::Build(engine::Scene& scene) {
   auto& move = player.AddComponent<PlayerMove>();
   move.moveSpeed = kMoveSpeed;
   player.AddComponent<PlayerBounds>();
+  player.AddComponent<PlatformCtr>();
 
   auto& dust = scene.CreateObject("StartDust");
   dust.transform().SetPosition(player.transform().position() - glm::vec3(0.0f, 0.3f, 0.0f));

@@ -28,6 +28,7 @@ engine::GameObject& Panel(engine::Scene& scene, const std::string& name,
   auto& dialog = StageUiBuilder::Element(scene, name + "Box", panel.transform(), kDialog);
   dialog.AddComponent<engine::Image>().sprite = "panel";
   panel.SetActive(false);
+  panel.panel = true;
   return panel;
 }
 

@@ -67,6 +67,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool value) {
   if (active_self_ == value) return;
   active_self_ = value;
+  if (value && panel) transform().SetAsLastSibling();
   if (value && activeInHierarchy()) engine_.OnActivated(*this);
 }
 

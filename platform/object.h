@@ -224,6 +224,9 @@ class GameObject : public Object {
   bool activeSelf() const { return active_self_; }
   bool activeInHierarchy() const;
   void SetActive(bool value);
+  // A panel: each time it is shown it moves to the last place among its siblings, so the panel
+  // shown last is drawn and hit above those shown before it.
+  bool panel = false;
 
   Transform& transform() const { return *transform_; }
   Scene* scene() const { return scene_; }

@@ -27,16 +27,15 @@ GameObject& CreateCanvas(Scene& scene, std::string name, float scaleFactor) {
 }
 
 std::string FormatDumpNumber(float v) {
-  if (std::fabs(v) < 0.005f) return "0";
-  if (std::fabs(v - std::round(v)) < 0.005f) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", std::round(v));
-    return buf;
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
+  // Two decimals at most, without trailing zeros or a bare point; what rounds to zero is "0".
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
   std::string s = buf;
-  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
   return s;
 }
 

@@ -32,6 +32,12 @@ void AutoFlip::PageFlipped() {
   isFlipping = false;
 }
 
+void AutoFlip::PathCutOff(bool single) {
+  // Another drag start or a release by hand took the turn: a single turn no longer holds the
+  // latch, or automatic turning would stop for good.
+  if (single) isFlipping = false;
+}
+
 AutoFlip::Path AutoFlip::PathNow() const {
   glm::vec3 ebr = ControledBook->EndBottomRight();
   glm::vec3 ebl = ControledBook->EndBottomLeft();
@@ -46,18 +52,25 @@ AutoFlip::Path AutoFlip::PathNow() const {
 
 void AutoFlip::FlipRightPage() {
   if (isFlipping) return;
+  // Before the latch is set: a turn that this completes must not clear it.
+  ControledBook->SettleTurn();
   if (ControledBook->currentPage >= ControledBook->TotalPageCount()) return;
   isFlipping = true;
   Path p = PathNow();
+  startingSingle = true;
   StartCoroutine(FlipRTL(p.xc, p.xl, p.h, p.frameTime, p.dx));
+  startingSingle = false;
 }
 
 void AutoFlip::FlipLeftPage() {
   if (isFlipping) return;
+  ControledBook->SettleTurn();
   if (ControledBook->currentPage < 1) return;
   isFlipping = true;
   Path p = PathNow();
+  startingSingle = true;
   StartCoroutine(FlipLTR(p.xc, p.xl, p.h, p.frameTime, p.dx));
+  startingSingle = false;
 }
 
 engine::Routine AutoFlip::FlipToEnd() {
@@ -78,23 +91,43 @@ engine::Routine AutoFlip::FlipToEnd() {
 }
 
 engine::Routine AutoFlip::FlipRTL(float xc, float xl, float h, float frameTime, float dx) {
+  const bool single = startingSingle;
   float x = xc + xl;
   ControledBook->DragRightPageToPoint({x, ArcY(x, xc, xl, h), 0.0f});
+  const int turn = ControledBook->LastTurn();
   for (int i = 0; i < AnimationFramesCount; ++i) {
+    if (!ControledBook->Drags(turn)) {
+      PathCutOff(single);
+      co_return;
+    }
     ControledBook->UpdateBookRTLToPoint({x, ArcY(x, xc, xl, h), 0.0f});
     co_await engine::WaitForSeconds{frameTime};
     x -= dx;
+  }
+  if (!ControledBook->Drags(turn)) {
+    PathCutOff(single);
+    co_return;
   }
   ControledBook->ReleasePage();
 }
 
 engine::Routine AutoFlip::FlipLTR(float xc, float xl, float h, float frameTime, float dx) {
+  const bool single = startingSingle;
   float x = xc - xl;
   ControledBook->DragLeftPageToPoint({x, ArcY(x, xc, xl, h), 0.0f});
+  const int turn = ControledBook->LastTurn();
   for (int i = 0; i < AnimationFramesCount; ++i) {
+    if (!ControledBook->Drags(turn)) {
+      PathCutOff(single);
+      co_return;
+    }
     ControledBook->UpdateBookLTRToPoint({x, ArcY(x, xc, xl, h), 0.0f});
     co_await engine::WaitForSeconds{frameTime};
     x += dx;
+  }
+  if (!ControledBook->Drags(turn)) {
+    PathCutOff(single);
+    co_return;
   }
   ControledBook->ReleasePage();
 }

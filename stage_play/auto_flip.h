@@ -33,6 +33,8 @@ class AutoFlip : public engine::Script<AutoFlip> {
   struct Path {
     float frameTime, xc, xl, h, dx;
   };
+  void PathCutOff(bool single);
+  bool startingSingle = false;  // the path being started is a single turn
   // The arc's parameters from the book's bottom corners as they stand now.
   Path PathNow() const;
 };

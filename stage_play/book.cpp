@@ -84,6 +84,8 @@ void Book::Start() {
   float height = BookPanel->rect().height;
   Left->gameObject().SetActive(false);
   Right->gameObject().SetActive(false);
+  leftSlot = LeftNext->transform().localPosition();
+  rightSlot = RightNext->transform().localPosition();
   UpdateSprites();
   float pageHeight = height * scale;
   float pageWidth = (width * scale - 1.0f) / 2.0f;
@@ -133,10 +135,29 @@ void Book::OnMouseDragLeftPage() {
   if (interactable) DragLeftPageToPoint(transformPoint(engine::Input::mousePosition()));
 }
 
+void Book::SettleTurn() {
+  if (pageDragging) ReleasePage();
+  if (tweening) {
+    tweening = false;
+    ++tweenSerial;
+    if (tweenEnd) (this->*tweenEnd)();
+  }
+  // A drag start of the other direction would otherwise carry a spread page off with its mask.
+  engine::Transform& panel = *BookPanel;
+  LeftNext->transform().SetParent(&panel);
+  LeftNext->transform().SetLocalPosition(leftSlot);
+  SetRotationZ(LeftNext->transform(), 0.0f);
+  RightNext->transform().SetParent(&panel);
+  RightNext->transform().SetLocalPosition(rightSlot);
+  SetRotationZ(RightNext->transform(), 0.0f);
+}
+
 void Book::DragRightPageToPoint(glm::vec3 point) {
+  SettleTurn();
   if (currentPage >= TotalPageCount()) return;
   mode = FlipMode::RightToLeft;
   pageDragging = true;
+  ++turnSerial;
   f = point;
   RectOf(*NextPageClip).pivot = {0.0f, 0.12f};
   RectOf(*ClippingPlane).pivot = {1.0f, 0.35f};
@@ -160,9 +181,11 @@ void Book::DragRightPageToPoint(glm::vec3 point) {
 }
 
 void Book::DragLeftPageToPoint(glm::vec3 point) {
+  SettleTurn();
   if (currentPage < 1) return;
   mode = FlipMode::LeftToRight;
   pageDragging = true;
+  ++turnSerial;
   f = point;
   RectOf(*NextPageClip).pivot = {1.0f, 0.12f};
   RectOf(*ClippingPlane).pivot = {0.0f, 0.35f};
@@ -315,16 +338,21 @@ void Book::ReleasePage() {
 }
 
 void Book::TweenForward() {
-  glm::vec3 to = mode == FlipMode::RightToLeft ? ebl : ebr;
-  StartCoroutine(TweenTo(to, kTweenDuration, &Book::Flip));
+  StartTween(mode == FlipMode::RightToLeft ? ebl : ebr, &Book::Flip);
 }
 
 void Book::TweenBack() {
   if (mode == FlipMode::RightToLeft) {
-    StartCoroutine(TweenTo(ebr, kTweenDuration, &Book::TweenBackEndRightToLeft));
+    StartTween(ebr, &Book::TweenBackEndRightToLeft);
   } else {
-    StartCoroutine(TweenTo(ebl, kTweenDuration, &Book::TweenBackEndLeftToRight));
+    StartTween(ebl, &Book::TweenBackEndLeftToRight);
   }
+}
+
+void Book::StartTween(glm::vec3 to, void (Book::*onFinish)()) {
+  tweening = true;
+  tweenEnd = onFinish;
+  StartCoroutine(TweenTo(to, kTweenDuration, onFinish));
 }
 
 engine::Routine Book::TweenTo(glm::vec3 to, float duration, void (Book::*onFinish)()) {
@@ -332,7 +360,9 @@ engine::Routine Book::TweenTo(glm::vec3 to, float duration, void (Book::*onFinis
   float stepsF = duration / kTweenStep;
   int steps = static_cast<int>(stepsF);
   glm::vec3 displacement = (to - f) / static_cast<float>(steps);
+  const int mine = ++tweenSerial;
   for (int i = 0; i < steps - 1; ++i) {
+    if (mine != tweenSerial) co_return;  // settled by a drag start
     if (mode == FlipMode::RightToLeft) {
       UpdateBookRTLToPoint(f + displacement);
     } else {
@@ -340,6 +370,8 @@ engine::Routine Book::TweenTo(glm::vec3 to, float duration, void (Book::*onFinis
     }
     co_await engine::WaitForSeconds{kTweenStep};
   }
+  if (mine != tweenSerial) co_return;
+  tweening = false;
   if (onFinish) (this->*onFinish)();
 }
 

@@ -60,6 +60,13 @@ class Book : public engine::Script<Book> {
   void DumpState(std::string& out) const override;
 
   int TotalPageCount() const { return static_cast<int>(bookPages.size()); }
+  // The number of the turn the last accepted drag start began, and whether that turn is still
+  // being dragged: an automatic path drives the book only while its own turn is.
+  int LastTurn() const { return turnSerial; }
+  bool Drags(int turn) const { return pageDragging && turn == turnSerial; }
+  // Brings the turn under way to its end at once, as its release and tween would, and lays the
+  // spread's pages on their places. Every drag start does this first.
+  void SettleTurn();
   glm::vec3 EndBottomLeft() const { return ebl; }
   glm::vec3 EndBottomRight() const { return ebr; }
   float Height() const;
@@ -99,6 +106,7 @@ class Book : public engine::Script<Book> {
  private:
   friend class BookInspector;  // read-only view for the tests
 
+  void StartTween(glm::vec3 to, void (Book::*onFinish)());
   void TweenBackEndRightToLeft();
   void TweenBackEndLeftToRight();
   const std::string& PageAt(int index) const;
@@ -114,4 +122,12 @@ class Book : public engine::Script<Book> {
   glm::vec3 f{0.0f};
   bool pageDragging = false;
   FlipMode mode = FlipMode::RightToLeft;
+  int turnSerial = 0;
+  // The tween now running, if any; a settled tween's routine sees its number gone and stops.
+  bool tweening = false;
+  int tweenSerial = 0;
+  void (Book::*tweenEnd)() = nullptr;
+  // Where the spread's pages lie in the panel between turns.
+  glm::vec3 leftSlot{0.0f};
+  glm::vec3 rightSlot{0.0f};
 };

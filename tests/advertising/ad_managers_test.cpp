@@ -226,6 +226,22 @@ TEST(AdManagersTest, RewardLineInTheNumberFormatInForce) {
       {{"gems", 2.5},
        engine::Culture::Kind::Comma,
        "HandleRewardedAdRewarded event received for 2,5 gems"},
+      // Exponent form below 1E-04, as the runtime writes it.
+      {{"dust", 0.0001},
+       engine::Culture::Kind::Invariant,
+       "HandleRewardedAdRewarded event received for 0.0001 dust"},
+      {{"dust", 0.00001},
+       engine::Culture::Kind::Invariant,
+       "HandleRewardedAdRewarded event received for 1E-05 dust"},
+      {{"dust", 0.000015},
+       engine::Culture::Kind::Comma,
+       "HandleRewardedAdRewarded event received for 1,5E-05 dust"},
+      {{"dust", 0.000099},
+       engine::Culture::Kind::Invariant,
+       "HandleRewardedAdRewarded event received for 9.9E-05 dust"},
+      {{"heaps", 1e15},
+       engine::Culture::Kind::Invariant,
+       "HandleRewardedAdRewarded event received for 1E+15 heaps"},
   };
   for (const Case& c : cases) {
     engine::Culture::SetCurrent(c.culture);
@@ -272,14 +288,33 @@ TEST(AdManagersTest, EmptyMainManagerStillShowsTheAd) {
   EXPECT_EQ(g.Lines(engine::LogLevel::Error).size(), 1u);
 }
 
-// Events of the ads of a main menu that has been left reach no handler: their component is gone.
-TEST(AdManagersTest, LeavingTheMenuCutsOffItsHandlers) {
+// The ads of a main menu that has been left keep their handlers: both kinds' loads settling
+// after the menu is gone log, and an interstitial left open closes with its line and a new
+// request, with nothing of the menu alive.
+TEST(AdManagersTest, AdsOfALeftMenuStillReachTheirHandlers) {
   MenuGame g;
   g.LoadMenu();
   g.Load(1);
   g.ClearLog();
   LoadAll(g);
-  EXPECT_TRUE(g.Lines().empty());
+  EXPECT_EQ(g.Lines(), (std::vector<std::string>{"HandleAdLoaded event received",
+                                                 "HandleRewardedAdLoaded event received"}));
+
+  g.LoadMenu();
+  LoadAll(g);
+  g.Get<GoogleAdsManager>("googleadsmanager").AdsShowReward2Main();
+  ASSERT_EQ(g.sdk().adsOnScreen(), 1);
+  g.Load(1);
+  g.ClearLog();
+  const int loadsBefore = Loads(g, AdKind::Interstitial);
+  g.sdk().CloseAd();
+  g.sdk().Flush();
+  EXPECT_EQ(g.Lines(), std::vector<std::string>{"HandleAdClosed event received"});
+  EXPECT_EQ(Loads(g, AdKind::Interstitial), loadsBefore + 1);
+  g.sdk().FinishLoad(true);
+  g.sdk().Flush();
+  EXPECT_EQ(g.Lines().back(), "HandleAdLoaded event received");
+  EXPECT_EQ(g.sdk().waitingLoads(), 0);
   EXPECT_TRUE(g.Lines(engine::LogLevel::Error).empty());
 }
 

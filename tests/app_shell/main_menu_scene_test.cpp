@@ -54,6 +54,21 @@ TEST(MainMenuSceneTest, EveryButtonCanBePressedOnItsScreen) {
   g.Show("MainSoundOn", false);
   g.Show("MainSoundOff");
   ExpectButtonsReachable(g, "SettingPanel");
+
+  // The panel shown last lies on top: on Android the back key opens the quit dialog over a
+  // reward panel or the no-ad panel, and its buttons take the presses.
+  for (const char* panel : {"RewardPannel1", "RewardPannel2", "RewardNonePannel"}) {
+    SCOPED_TRACE(panel);
+    MenuGame android(MenuSetup().Android());
+    android.LoadMenu();
+    android.Show(panel);
+    android.Back();
+    ASSERT_TRUE(android.Shown("MainQuitPannel"));
+    ASSERT_TRUE(android.Shown(panel));
+    ExpectButtonsReachable(android, "MainQuitPannel");
+    android.Tap("MainQuitPannelOk");
+    EXPECT_TRUE(android.eng().quit_requested());
+  }
 }
 
 TEST(MainMenuSceneTest, ObjectsTheScriptsAndTheLabelsNeed) {

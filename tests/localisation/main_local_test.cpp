@@ -6,6 +6,7 @@
 
 #include "local_fixture.h"
 #include "platform/resources.h"
+#include "tests/app_shell/menu_game.h"
 
 namespace {
 
@@ -180,6 +181,29 @@ TEST_F(MainLocalTest, BuildTextsServeEveryLanguage) {
     EXPECT_NE(LanguageColumn::ReadText(table, 41, lang.code),
               LanguageColumn::ReadText(table, 41, "en"))
         << lang.code;
+  }
+}
+
+// With no column for the device language, or a stored number outside the table, the built main
+// menu keeps its scene values: the English texts.
+TEST(MainMenuSceneValues, EnglishWhereNoColumnApplies) {
+  const auto table = CSVReader::Read("expp");
+  struct Case {
+    SystemLanguage device;
+    std::map<std::string, int> store;
+  };
+  const Case cases[] = {{SystemLanguage::Icelandic, {{"LanguageStats", 0}}},
+                        {SystemLanguage::English, {{"LanguageStats", 31}}},
+                        {SystemLanguage::English, {{"LanguageStats", -1}}}};
+  for (const Case& c : cases) {
+    menu_test::MenuSetup setup;
+    setup.language = c.device;
+    menu_test::MenuGame g(setup.Keys(c.store));
+    g.LoadMenu();
+    EXPECT_EQ(g.Count("영어"), 0);
+    for (const auto& [name, row] : kMenuLabels) {
+      EXPECT_EQ(g.Text(name), LanguageColumn::ReadText(table, row, "en")) << name;
+    }
   }
 }
 

@@ -45,6 +45,8 @@ TEST_F(MainTest, ValuesInTheirDefaultTextForm) {
       {Culture::Kind::Invariant, "Ann,7,1e7,x", "name Ann age 7 speed 1E+07 desc x"},
       {Culture::Kind::Invariant, "Ann,7,3.14159265,x", "name Ann age 7 speed 3.141593 desc x"},
       {Culture::Kind::Invariant, "Ann,7,0.0001,x", "name Ann age 7 speed 0.0001 desc x"},
+      {Culture::Kind::Invariant, "Ann,7,0.00001,x", "name Ann age 7 speed 1E-05 desc x"},
+      {Culture::Kind::Invariant, "Ann,7,0.000099,x", "name Ann age 7 speed 9.9E-05 desc x"},
       {Culture::Kind::Invariant, "Ann,7,NaN,12", "name Ann age 7 speed NaN desc 12"},
       {Culture::Kind::Comma, "Ann,7,\"1,5\",x", "name Ann age 7 speed 1,5 desc x"},
   };

@@ -183,3 +183,18 @@ TEST_F(UiTest, CanvasScaleFactorMapsRectsToScreenPixels) {
 
 }  // namespace
 }  // namespace engine
+
+namespace {
+
+// The dump's numbers: two decimals at most, no trailing zeros or bare point, no negative zero.
+TEST(DumpNumberTest, TwoDecimalsWithoutTrailingZerosOrSignedZero) {
+  const std::pair<float, const char*> cases[] = {
+      {0.0f, "0"},        {-0.0f, "0"},        {0.004f, "0"},     {-0.004f, "0"},
+      {0.005f, "0"},      {-0.005f, "0"},      {0.006f, "0.01"},  {-0.006f, "-0.01"},
+      {0.5f, "0.5"},      {-12.25f, "-12.25"}, {1.004f, "1"},     {2.996f, "3"},
+      {-2.995f, "-2.99"}, {1080.0f, "1080"},   {-300.0f, "-300"}, {1372.5f, "1372.5"},
+  };
+  for (auto [v, text] : cases) EXPECT_EQ(engine::FormatDumpNumber(v), text) << v;
+}
+
+}  // namespace

@@ -126,4 +126,67 @@ TEST_F(BookStageScenario, AutoButtonTurnsTheBookToTheClearAndStopPausesIt) {
   ExpectClearedAndStored(run);
 }
 
+// The spread's pages where they lie between turns, and the turn count from the dump.
+void ExpectSpreadAtRest(const GameRun& run, int page) {
+  const std::string book = Lines(run.output, "BookPanel ").back();
+  EXPECT_TRUE(Has(book, "currentPage=" + std::to_string(page))) << book;
+  const std::string left = Lines(run.output, "LeftNext ").back();
+  EXPECT_TRUE(
+      Has(left, "LeftNext {Image} rect=(40,580,500,760) sprite=book_page_" + std::to_string(page)))
+      << left;
+  const std::string right = Lines(run.output, "RightNext ").back();
+  EXPECT_TRUE(Has(right, "RightNext {Image} rect=(540,580,500,760) sprite=book_page_" +
+                             std::to_string(page + 1)))
+      << right;
+  EXPECT_TRUE(Has(Lines(run.output, "Left ").back(), "[hidden]"));
+  EXPECT_TRUE(Has(Lines(run.output, "Right ").back(), "[hidden]"));
+  EXPECT_FALSE(Has(run.output, "ERROR: ")) << run.output;
+}
+
+// A page dragged back while the forward turn before it still settles: that turn completes
+// first, so the backward one lands on the first spread turned, with both pages in place.
+TEST_F(BookStageScenario, BackwardDragDuringAForwardTweenCountsBothTurns) {
+  GameRun run = Play("frames 2\n" + DragRightPageOver() +
+                     "press 900 700\n"
+                     "move 760 720\n"
+                     "move 520 720\n"
+                     "move 300 700\n"
+                     "move 120 660\n"
+                     "frames 12\n"
+                     "release 120 660\n"
+                     "frames 2\n"  // the page still tweens over
+                     "press 200 700\n"
+                     "move 350 720\n"
+                     "move 600 720\n"
+                     "move 850 700\n"
+                     "move 1000 660\n"
+                     "frames 12\n"
+                     "release 1000 660\n"
+                     "frames 12\n"
+                     "dump\n");
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  ExpectSpreadAtRest(run, 2);
+}
+
+// A hand drag while the auto button turns the pages: the automatic turning goes on afterwards.
+TEST_F(BookStageScenario, HandDragDuringAutomaticTurningLetsItGoOn) {
+  GameRun run = Play(
+      "frames 2\n"
+      "click AutoBtn\n"
+      "wait 2\n"
+      "press 200 700\n"
+      "move 350 720\n"
+      "move 600 720\n"
+      "move 850 700\n"
+      "move 1000 660\n"
+      "frames 12\n"
+      "release 1000 660\n"
+      "wait 5\n"
+      "click STOPbtn\n"
+      "wait 3\n"
+      "dump\n");
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  ExpectSpreadAtRest(run, 10);
+}
+
 }  // namespace

@@ -135,4 +135,20 @@ TEST_F(LocalisationScenario, ConfirmedChoiceOnDesktopQuitsAndTheNextLaunchIsFren
   ExpectMenuIn(LastDump(second.output), "fr", 11);
 }
 
+// A device language with no column of its own: the menu shows its English scene values, and
+// every language button can be pressed.
+TEST_F(LocalisationScenario, DeviceLanguageWithNoColumnShowsTheMenuInEnglish) {
+  GameRun r = Play(
+      "frames 3\n"
+      "click agreeBtn1\n"
+      "click agreeBtn2\n"
+      "frames 3\n"
+      "click LANGUAGEPannelOpen\n"
+      "dump\n",
+      "--language Icelandic");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("영어"), std::string::npos);
+  ExpectMenuIn(LastDump(r.output), "en", 0);
+}
+
 }  // namespace

@@ -204,4 +204,26 @@ TEST(MainMenuScenario, FirstClearOfStageThreeFromTheMenuAndBack) {
     EXPECT_EQ(line.rfind("ERROR", 0), std::string::npos) << line;
 }
 
+// On Android the back key opens the quit dialog over the reward panel it was pressed on, and the
+// dialog's OK is what the press reaches.
+TEST(MainMenuScenario, BackKeyOverARewardPanelOpensAQuitDialogThatTakesThePress) {
+  GameProcess game("main_menu_quit");
+  const std::string script =
+      "frames 2\n"
+      "click agreeBtn1\n"
+      "click agreeBtn2\n"
+      "frames 3\n"
+      "wait 1\n"
+      "click RewardBtn\n"  // the rewarded ad and reward panel 1
+      "key escape down\n"
+      "key escape up\n"
+      "click MainQuitPannelOk\n"
+      "frames 2\n";
+  GameProcess::Result run = game.Play("--headless --platform android", script);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const size_t shown = run.output.find("[platform] rewarded ad shown");
+  ASSERT_NE(shown, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[platform] quit\n", shown), std::string::npos) << run.output;
+}
+
 }  // namespace

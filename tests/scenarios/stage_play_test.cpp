@@ -2,6 +2,7 @@
 // game/demos, and the in-stage controls around it.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +57,20 @@ std::string DumpLine(const std::string& out, const std::string& name) {
   return "";
 }
 
+// The lines a stage writes as the player meets it: the landing on the idle slab at the start,
+// then a "zz" for each frame the left button is held (each tap holds it for one).
+std::vector<std::string> Touches(int heldFrames) {
+  std::vector<std::string> lines = {"None Platform"};
+  lines.insert(lines.end(), static_cast<size_t>(heldFrames), "zz");
+  return lines;
+}
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
 bool Has(const std::string& out, const std::string& text) {
   return out.find(text) != std::string::npos;
 }
@@ -63,7 +78,9 @@ bool Has(const std::string& out, const std::string& text) {
 TEST_F(StagePlayScenario, DemoClearsStageOneWithThreeStarsAndStoresTheProgress) {
   GameRun run = Run("--scene Stage1 --script " + Demo("stage1_clear.txt"));
   ASSERT_EQ(0, run.exitCode) << run.output;
-  std::vector<std::string> want = {"시작 사운드 상태 체크0", "스테이지 클리어 포인트는?150", "1"};
+  // Twelve taps on the move buttons.
+  std::vector<std::string> want =
+      Join({{"시작 사운드 상태 체크0"}, Touches(12), {"스테이지 클리어 포인트는?150", "1"}});
   EXPECT_EQ(want, LogLines(run.output));
   EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=0\n"));
   EXPECT_EQ("ClearPannel {Image} rect=(0,0,1080,1920)", DumpLine(run.output, "ClearPannel"));
@@ -78,7 +95,7 @@ TEST_F(StagePlayScenario, DemoClearsStageOneWithThreeStarsAndStoresTheProgress) 
   // The same play again: nothing beats the stored best, and stage 1 is no longer new.
   GameRun again = Run("--scene Stage1 --script " + Demo("stage1_clear.txt"));
   ASSERT_EQ(0, again.exitCode) << again.output;
-  EXPECT_EQ(std::vector<std::string>{"시작 사운드 상태 체크0"}, LogLines(again.output));
+  EXPECT_EQ(Join({{"시작 사운드 상태 체크0"}, Touches(12)}), LogLines(again.output));
   EXPECT_TRUE(Has(again.output, "StagePoint1=150\n"));
 }
 
@@ -102,10 +119,11 @@ TEST_F(StagePlayScenario, SoundSwitchedOffInOneStageIsOffInTheNext) {
          << demo.rdbuf() << "click NextStage\nframes 2\ndump\n";
   GameRun run = Play("--scene Stage1", script.str());
   ASSERT_EQ(0, run.exitCode) << run.output;
-  std::vector<std::string> want = {
-      "시작 사운드 상태 체크0",       "사운드 켜기", " 사운드 상태 체크1",
-      "스테이지 클리어 포인트는?150", "1",           "다음 스테이지",
-      "시작 사운드 상태 체크1"};
+  std::vector<std::string> want =
+      Join({{"시작 사운드 상태 체크0", "None Platform", "zz", "사운드 켜기", " 사운드 상태 체크1"},
+            std::vector<std::string>(12, "zz"),
+            {"스테이지 클리어 포인트는?150", "1", "zz", "다음 스테이지", "시작 사운드 상태 체크1",
+             "None Platform"}});
   EXPECT_EQ(want, LogLines(run.output));
   EXPECT_TRUE(Has(run.output, "scene=Stage2 index=2 time_scale=1\n"));
   EXPECT_TRUE(Has(run.output, "SoundStateNumber=1\n"));
@@ -155,6 +173,20 @@ TEST_F(StagePlayScenario, EnemyEndsTheStageAndRestartBeginsItAgain) {
   EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=0\n"));
   EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=1\n"));
   EXPECT_FALSE(Has(run.output, "StageSwich1="));
+}
+
+// The stage's small components in play: the player lands on the idle slab it starts on, and the
+// left button held for a few frames writes one line each frame.
+TEST_F(StagePlayScenario, IdleSlabAndTheHeldLeftButtonSpeak) {
+  GameRun run = Play("--scene Stage2",
+                     "frames 30\n"
+                     "mouse down\n"
+                     "frames 4\n"
+                     "mouse up\n"
+                     "frames 10\n");
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  // The press frame and the four after it; the release frame no longer holds the button.
+  EXPECT_EQ(Join({{"시작 사운드 상태 체크0"}, Touches(5)}), LogLines(run.output));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/stage_play/book_fixture.h"
@@ -278,17 +279,98 @@ TEST_F(BookTest, BackwardTurnFromFourEndsAtTwo) {
   EXPECT_FALSE(book().ShadowLTR->gameObject().activeSelf());
 }
 
-TEST_F(BookTest, TwoTurnsFromOneSpreadStopAtTheEnd) {
+// A second drag start while the first turn still tweens completes that turn first: from the
+// last spread but one the second forward turn then finds no page left.
+TEST_F(BookTest, SecondTurnFromOneSpreadSettlesTheFirst) {
   Load({.pages = 4, .currentPage = 2});
   for (int i = 0; i < 2; ++i) {
     book().DragRightPageToPoint({-300, -250, 0});
     book().ReleasePage();
   }
+  EXPECT_EQ(1, flips());
+  EXPECT_EQ(4, book().currentPage);
   Frames(12);
-  EXPECT_EQ(2, flips());
+  EXPECT_EQ(1, flips());
   EXPECT_EQ(4, book().currentPage);
   book().DragLeftPageToPoint({-300, -250, 0});  // the flat part is the last page, in the list
   EXPECT_EQ("page3", book().Right->sprite);
+}
+
+// A drag start against a turn under way, by hand or automatic: the running turn ends as its
+// release would end it, the spread's pages lie on their places afterwards, the page moves only
+// by completed turns, and automatic turning goes on to the end.
+TEST_F(BookTest, DragStartAgainstATurnUnderWay) {
+  struct Case {
+    const char* name;
+    int from;
+    std::function<void()> play;
+    int page;   // after the play
+    int flips;  // completed turns by then
+  };
+  const Case cases[] = {
+      {"forward tween, then backward drag", 2,
+       [this] {
+         book().DragRightPageToPoint({-300, -250, 0});
+         book().ReleasePage();  // nearer the left corner: tweens forward
+         Frames(2);
+         PointerAt(Screen({-300, -250, 0}));
+         book().OnMouseDragLeftPage();
+         PointerAt(Screen({300, -250, 0}));
+         Frames(60);
+         book().OnMouseRelease();
+       },
+       2, 2},
+      {"backward tween, then forward drag", 4,
+       [this] {
+         book().DragLeftPageToPoint({300, -250, 0});
+         book().ReleasePage();
+         Frames(2);
+         PointerAt(Screen({300, -250, 0}));
+         book().OnMouseDragRightPage();
+         PointerAt(Screen({-300, -250, 0}));
+         Frames(60);
+         book().OnMouseRelease();
+       },
+       4, 2},
+      {"automatic path, then a hand drag", 2,
+       [this] {
+         book().AutoBtn();
+         Frames(120);  // the first turn is done, the second under way
+         PointerAt(Screen({-300, -250, 0}));
+         book().OnMouseDragLeftPage();
+         Frames(20);
+         book().OnMouseRelease();
+         book().STOPbtn();
+       },
+       6, 2},  // the release ends the automatic turn that took over, pulled toward the pointer: it
+               // completes
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Load({.pages = 10, .currentPage = k.from});
+    k.play();
+    Frames(30);
+    EXPECT_EQ(k.page, book().currentPage);
+    EXPECT_EQ(k.flips, flips());
+    auto onItsPlace = [&](Image& page, glm::vec3 place) {
+      EXPECT_EQ(&page.transform().parent()->gameObject(), &book().gameObject())
+          << page.gameObject().name();
+      ExpectVec(place, page.transform().localPosition());
+      EXPECT_NEAR(0.0f, RotationZ(page), 1e-3f);
+    };
+    onItsPlace(*book().LeftNext, {-400, -300, 0});
+    onItsPlace(*book().RightNext, {0, -300, 0});
+    EXPECT_FALSE(book().Left->gameObject().activeSelf());
+    EXPECT_FALSE(book().Right->gameObject().activeSelf());
+    EXPECT_EQ("page" + std::to_string(k.page - 1), book().LeftNext->sprite);
+    EXPECT_EQ("page" + std::to_string(k.page), book().RightNext->sprite);
+
+    book().AutoBtn();
+    Frames(10 * 60);
+    EXPECT_EQ(10, book().currentPage);
+    EXPECT_EQ(k.flips + (10 - k.page) / 2, flips());
+    onItsPlace(*book().RightNext, {0, -300, 0});
+  }
 }
 
 TEST_F(BookTest, OddListStopsAtItsEnd) {

@@ -9,8 +9,14 @@
 #include "game/stage_kinds.h"
 #include "game/stage_ui_builder.h"
 #include "platform/rendering.h"
+#include "stage_play/animation_ctr.h"
 #include "stage_play/bg_scroll.h"
+#include "stage_play/moneycountctr.h"
+#include "stage_play/platform_ctr.h"
+#include "stage_play/platform_script.h"
+#include "stage_play/player_bounds.h"
 #include "stage_play/player_ctrl.h"
+#include "stage_play/player_move.h"
 #include "stage_play/rotationscr.h"
 #include "tests/stage_play/autopilot.h"
 #include "tests/stage_play/stage_fixture.h"
@@ -43,6 +49,16 @@ TEST_F(OrdinaryStageTest, StageHoldsWhatItsRulesAndControlsNeed) {
   EXPECT_TRUE(Find("Background")->FindComponent<BGScroll>());
   EXPECT_TRUE(Find("Background")->FindComponent<engine::MeshRenderer>());
   EXPECT_TRUE(Find("SpinningStar")->FindComponent<rotationscr>());
+  // The small level components: the decoration's, the player's, the ledges' and the counter's.
+  EXPECT_TRUE(Find("SpinningStar")->FindComponent<AnimationCtr>());
+  EXPECT_TRUE(Find("Player")->FindComponent<PlayerMove>());
+  EXPECT_TRUE(Find("Player")->FindComponent<PlayerBounds>());
+  EXPECT_TRUE(Find("Player")->FindComponent<PlatformCtr>());
+  EXPECT_TRUE(Find("MoneyLedgeRight")->FindComponent<PlatformScript>());
+  EXPECT_EQ(1, Tagged(*engine_, "IdlePlatform"));
+  auto* counter = Find("StagePlatformCountText")->FindComponent<moneycountctr>();
+  ASSERT_TRUE(counter);
+  EXPECT_EQ(Find("Money1"), counter->MoneyObj.get());
   for (const char* panel : {"StopPannel", "EndPannel", "YesNoRestartPanel", "YesNoMenupanel",
                             "HelpPannel", "ClearPannel", "DeadPlatformPannel"}) {
     EXPECT_FALSE(Shown(panel)) << panel;
