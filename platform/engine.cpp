@@ -429,10 +429,11 @@ void Engine::RunFrame() {
   unscaled_time_ += unscaled_delta_;
   scaled_time_ += delta_time_;
   ++frame_count_;
+  // Last frame's presses and releases are over before anything of this frame looks.
+  input_.NextFrame();
   // A component starts before its first event, so a press in a scene's first frame finds it
   // ready.
   RunStarts();
-  input_.NextFrame();
   backend_->PollInput(input_);
   DispatchPointer();
   // What an event showed (a panel opened by a click) starts before its first step this frame.

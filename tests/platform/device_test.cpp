@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 int ChildrenNamed(const std::string& comm) {
   int n = 0;
   const std::string self = std::to_string(getpid());
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream f(entry.path() / "stat");
+  std::error_code ec;  // processes come and go while the folder is read
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    std::ifstream f(it->path() / "stat");
     std::string stat;
     if (!std::getline(f, stat)) continue;
     // "pid (comm) state ppid ...": the name may hold spaces, so it is cut at the last ')'.
