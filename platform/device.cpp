@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -140,10 +143,15 @@ void Application::OpenURL(std::string_view url) {
   char prog[] = "xdg-open";
   char* argv[] = {prog, u.data(), nullptr};
   pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
-    // Reaped without blocking the frame; xdg-open returns quickly.
-    waitpid(pid, nullptr, WNOHANG);
+  if (int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); err != 0) {
+    Debug::LogError("could not open link " + u + ": xdg-open: " + std::strerror(err));
+    return;
   }
+  // A thread of its own waits for the child, so it leaves no zombie and the frame never waits.
+  std::thread([pid] {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 void Application::Quit() {

@@ -117,6 +117,7 @@ void Engine::AwakeComponent(Component& c) {
   if (c.awoken_ || c.destroyed()) return;
   c.awoken_ = true;
   starts_pending_ = true;
+  awoken_in_dispatch_ = awoken_in_dispatch_ || dispatching_;
   Guard(&c, "Awake", [&] { c.Awake(); });
 }
 
@@ -215,23 +216,31 @@ void Engine::DestroyNow(GameObject& obj) {
   needs_compact_ = true;
 }
 
+bool Engine::StepRoutine(Component& owner, Routine& routine) {
+  // A step may start or stop routines itself, so the routines stepping now form a stack.
+  stepping_.push_back({&owner, false});
+  bool ok = false;
+  Guard(&owner, "Coroutine", [&] {
+    routine.Step();
+    ok = true;
+  });
+  // A routine that stopped its owner's routines stops itself too, at its next wait.
+  bool stopped = stepping_.back().stopped;
+  stepping_.pop_back();
+  return ok && !stopped && !routine.done();
+}
+
 void Engine::StartRoutine(Component& owner, Routine routine) {
   auto entry =
       RoutineEntry{owner.weak_from_this(), &owner, std::make_unique<Routine>(std::move(routine))};
-  Routine& r = *entry.routine;
   // The first step runs at once, up to the first wait.
-  bool ok = true;
-  try {
-    r.Step();
-  } catch (const std::exception& e) {
-    LogException(&owner, "Coroutine", e);
-    ok = false;
-  }
-  if (ok && !r.done()) routines_.push_back(std::move(entry));
+  if (StepRoutine(owner, *entry.routine)) routines_.push_back(std::move(entry));
 }
 
 void Engine::StopRoutines(Component& owner) {
-  if (stepping_owner_ == &owner) stop_stepping_ = true;
+  for (auto& s : stepping_) {
+    if (s.owner == &owner) s.stopped = true;
+  }
   for (auto& r : routines_) {
     if (r.owner_raw == &owner) r.routine.reset();
   }
@@ -270,7 +279,10 @@ void Engine::ApplySceneLoad() {
 }
 
 void Engine::DispatchPointer() {
+  dispatching_ = true;
+  awoken_in_dispatch_ = false;
   GetModule<EventSystem>().Process(input_);
+  dispatching_ = false;
 }
 
 void Engine::RunStarts() {
@@ -336,18 +348,7 @@ void Engine::RunRoutinesAndCalls() {
     }
     // The step may start further routines, which may grow the vector: step a moved-out copy.
     std::unique_ptr<Routine> r = std::move(e.routine);
-    Component* comp = e.owner_raw;
-    stepping_owner_ = comp;
-    stop_stepping_ = false;
-    try {
-      r->Step();
-    } catch (const std::exception& ex) {
-      LogException(comp, "Coroutine", ex);
-      r.reset();
-    }
-    stepping_owner_ = nullptr;
-    if (stop_stepping_) r.reset();  // it stopped its owner's routines, itself among them
-    if (r && !r->done()) routines_[i].routine = std::move(r);
+    if (StepRoutine(*e.owner_raw, *r)) routines_[i].routine = std::move(r);
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](const RoutineEntry& e) { return !e.routine; }),
@@ -428,10 +429,15 @@ void Engine::RunFrame() {
   unscaled_time_ += unscaled_delta_;
   scaled_time_ += delta_time_;
   ++frame_count_;
+  // Last frame's presses and releases are over before anything of this frame looks.
   input_.NextFrame();
+  // A component starts before its first event, so a press in a scene's first frame finds it
+  // ready.
+  RunStarts();
   backend_->PollInput(input_);
   DispatchPointer();
-  RunStarts();
+  // What an event showed (a panel opened by a click) starts before its first step this frame.
+  if (awoken_in_dispatch_) RunStarts();
   RunFixedSteps();
   RunUpdates();
   RunRoutinesAndCalls();

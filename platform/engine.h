@@ -61,7 +61,7 @@ struct EngineConfig {
   DeviceConfig device;
   std::unique_ptr<SettingsStore> store;  // in memory when left empty
   std::unique_ptr<Backend> backend;      // a VirtualBackend when left empty
-  bool echo_log = true;
+  bool echo_log = true;  // off for a test: its log keeps the lines for it to read instead
 };
 
 class Engine {
@@ -86,6 +86,9 @@ class Engine {
 
   // One frame in the order the scripts rely on.
   void RunFrame();
+  // Builds a requested scene now, as the next frame would first; a driver calls it so that the
+  // start scene stands before its first command.
+  void ApplySceneLoad();
 
   // Objects.
   GameObject& CreateObject(std::string name, Transform* parent, bool ui);
@@ -177,12 +180,13 @@ class Engine {
     double due;
   };
 
-  void ApplySceneLoad();
   void DispatchPointer();
   void RunStarts();
   void RunFixedSteps();
   void RunUpdates();
   void RunRoutinesAndCalls();
+  // One step of a routine, any throw contained; false once it is over.
+  bool StepRoutine(Component& owner, Routine& routine);
   void EndOfFrame();
   void Compact();
   void AwakeComponent(Component& c);
@@ -200,6 +204,8 @@ class Engine {
   std::optional<int> pending_load_;
   bool building_scene_ = false;
   bool starts_pending_ = false;  // some awoken component may still need its start step
+  bool dispatching_ = false;
+  bool awoken_in_dispatch_ = false;
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<std::shared_ptr<Component>> components_;
@@ -211,8 +217,11 @@ class Engine {
   std::vector<DelayedDestroy> delayed_destroys_;
   std::vector<std::weak_ptr<Object>> component_destroys_;
   long next_seq_ = 0;
-  Component* stepping_owner_ = nullptr;  // whose routine is taking its step now
-  bool stop_stepping_ = false;
+  struct Stepping {
+    Component* owner;
+    bool stopped;
+  };
+  std::vector<Stepping> stepping_;  // the routines taking their step now, innermost last
 
   float time_scale_ = 1.0f;
   float delta_time_ = 0.0f;

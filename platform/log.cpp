@@ -8,16 +8,17 @@ namespace engine {
 
 void LogSink::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(mu_);
-  lines_.push_back({level, std::string(text)});
-  if (echo_) {
-    std::string out;
-    if (level == LogLevel::Error) out = "ERROR: ";
-    if (level == LogLevel::Platform) out = "[platform] ";
-    out.append(text);
-    out.push_back('\n');
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+  if (!echo_) {
+    lines_.push_back({level, std::string(text)});
+    return;
   }
+  std::string out;
+  if (level == LogLevel::Error) out = "ERROR: ";
+  if (level == LogLevel::Platform) out = "[platform] ";
+  out.append(text);
+  out.push_back('\n');
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
 }
 
 void LogSink::WriteRaw(std::string_view text) {
@@ -34,11 +35,6 @@ std::vector<LogLine> LogSink::Lines() const {
 void LogSink::Clear() {
   std::lock_guard lock(mu_);
   lines_.clear();
-}
-
-void LogSink::set_echo(bool echo) {
-  std::lock_guard lock(mu_);
-  echo_ = echo;
 }
 
 void Debug::Log(std::string_view text) {

@@ -16,21 +16,22 @@ struct LogLine {
 };
 
 // Where log lines go. The ad SDK writes from its own thread, so every entry point locks.
+// The game's sink echoes each line to standard output as it comes (errors prefixed "ERROR: ",
+// platform lines "[platform] ") and keeps nothing, so a long run's memory stays flat. A test's
+// sink (echo off) keeps every line for the test to read instead.
 class LogSink {
  public:
-  // When echo is on, lines go to standard output as they come: errors prefixed "ERROR: ",
-  // platform lines "[platform] ".
   explicit LogSink(bool echo = true) : echo_(echo) {}
   void Write(LogLevel level, std::string_view text);
   // Text for standard output that is no log line (the driver's dumps), kept whole.
   void WriteRaw(std::string_view text);
+  // The lines kept since the last Clear(); always empty for an echoing sink.
   std::vector<LogLine> Lines() const;
   void Clear();
-  void set_echo(bool echo);
 
  private:
   mutable std::mutex mu_;
-  bool echo_;
+  const bool echo_;
   std::vector<LogLine> lines_;
 };
 

@@ -1,21 +1,65 @@
 #include "platform/headless/input_script.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace engine {
 namespace {
 
-bool ParseNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Plain digits, nothing else: no sign, no hex, no exponent.
+bool ParseWhole(const std::string& s, double max, double& out) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), IsDigit)) return false;
+  size_t first = s.find_first_not_of('0');
+  // More digits than the limit has cannot be below it; from_chars below would not overflow.
+  if (first != std::string::npos && s.size() - first > 12) return false;
+  long long n = 0;
+  std::from_chars(s.data(), s.data() + s.size(), n);
+  out = static_cast<double>(n);
+  return out <= max;
+}
+
+// Digits with an optional fraction ("2", "0.25", ".5", "3."): no sign, hex or exponent.
+bool IsPlainDecimal(const std::string& s, size_t from) {
+  size_t i = from, digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
   }
+  return digits > 0 && i == s.size();
+}
+
+// A decimal number with an optional sign and exponent, finite as the float the game uses.
+bool ParseCoordinate(const std::string& s, float& out) {
+  size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+  size_t e = s.find_first_of("eE", i);
+  std::string mantissa = s.substr(0, e);
+  if (!IsPlainDecimal(mantissa, i)) return false;
+  if (e != std::string::npos) {
+    size_t d = e + 1 < s.size() && (s[e + 1] == '-' || s[e + 1] == '+') ? e + 2 : e + 1;
+    if (d >= s.size() || !std::all_of(s.begin() + d, s.end(), IsDigit)) return false;
+  }
+  // from_chars takes no leading '+'.
+  const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
+  const char* last = s.data() + s.size();
+  auto [end, ec] = std::from_chars(begin, last, out);
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for a float is still a number: it becomes what the float makes of it.
+    double d = 0;
+    auto wide = std::from_chars(begin, last, d);
+    if (wide.ec != std::errc() || !(std::fabs(d) < 1.0)) return false;
+    out = static_cast<float>(d);
+    ec = std::errc();
+  }
+  return ec == std::errc() && end == last && std::isfinite(out);
 }
 
 const char* kKeys[] = {"escape", "left", "right", "up", "down", "space"};
@@ -46,15 +90,16 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
     const std::string& cmd = w[0];
     if (cmd == "frames") {
       double n;
-      if (!want(1) || !ParseNumber(w[1], n) || n < 0 || n != std::floor(n) || n > 1e8) {
-        return fail("frames takes a whole number of frames");
+      if (!want(1) || !ParseWhole(w[1], 1e8, n)) {
+        return fail("frames takes a whole number of frames in plain digits");
       }
       c.kind = ScriptCommand::Kind::Frames;
       c.number = n;
     } else if (cmd == "wait") {
-      double s;
-      if (!want(1) || !ParseNumber(w[1], s) || s < 0 || s > 1e7) {
-        return fail("wait takes a number of seconds");
+      double s = 0;
+      if (!want(1) || !IsPlainDecimal(w[1], 0) ||
+          std::from_chars(w[1].data(), w[1].data() + w[1].size(), s).ec != std::errc() || s > 1e7) {
+        return fail("wait takes a number of seconds, digits with an optional fraction");
       }
       c.kind = ScriptCommand::Kind::Wait;
       c.number = s;
@@ -63,15 +108,12 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
       c.kind = cmd == "click" ? ScriptCommand::Kind::Click : ScriptCommand::Kind::Tap;
       c.arg = w[1];
     } else if (cmd == "press" || cmd == "move" || cmd == "release") {
-      double x, y;
-      if (!want(2) || !ParseNumber(w[1], x) || !ParseNumber(w[2], y)) {
-        return fail(cmd + " takes two numbers X Y");
+      if (!want(2) || !ParseCoordinate(w[1], c.x) || !ParseCoordinate(w[2], c.y)) {
+        return fail(cmd + " takes two decimal numbers X Y within the range of a float");
       }
       c.kind = cmd == "press"  ? ScriptCommand::Kind::Press
                : cmd == "move" ? ScriptCommand::Kind::Move
                                : ScriptCommand::Kind::Release;
-      c.x = static_cast<float>(x);
-      c.y = static_cast<float>(y);
     } else if (cmd == "key") {
       if (!want(2)) return fail("key takes a key name and down or up");
       bool known = false;
@@ -105,14 +147,70 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
 
 std::optional<std::vector<ScriptCommand>> InputScript::Load(const std::string& path,
                                                             std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "script file " + path + " is a folder";
+    return std::nullopt;
+  }
   std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  std::stringstream ss;
+  if (f) ss << f.rdbuf();
+  if (!f || f.bad()) {
     error = "cannot read script file " + path;
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
   return Parse(ss.str(), path, error);
+}
+
+std::string InputScript::Print(const std::vector<ScriptCommand>& commands) {
+  using K = ScriptCommand::Kind;
+  // Shortest text that reads back as the same value, never with an exponent for wait.
+  auto number = [](auto v, std::chars_format format) {
+    char buf[1200];
+    auto end = std::to_chars(buf, buf + sizeof buf, v, format).ptr;
+    return std::string(buf, end);
+  };
+  std::string out;
+  for (const ScriptCommand& c : commands) {
+    switch (c.kind) {
+      case K::Frames:
+        out += "frames " + number(c.number, std::chars_format::fixed);
+        break;
+      case K::Wait:
+        out += "wait " + number(c.number, std::chars_format::fixed);
+        break;
+      case K::Click:
+        out += "click " + c.arg;
+        break;
+      case K::Tap:
+        out += "tap " + c.arg;
+        break;
+      case K::Press:
+      case K::Move:
+      case K::Release:
+        out += c.kind == K::Press ? "press " : c.kind == K::Move ? "move " : "release ";
+        out +=
+            number(c.x, std::chars_format::general) + " " + number(c.y, std::chars_format::general);
+        break;
+      case K::Key:
+        out += "key " + c.arg + (c.down ? " down" : " up");
+        break;
+      case K::Mouse:
+        out += c.down ? "mouse down" : "mouse up";
+        break;
+      case K::Dump:
+        out += "dump";
+        break;
+      case K::DumpStore:
+        out += "dump-store";
+        break;
+      case K::Screenshot:
+        out += "screenshot " + c.arg;
+        break;
+    }
+    out += '\n';
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -35,9 +35,11 @@ class InputScript {
   static std::optional<std::vector<ScriptCommand>> Parse(const std::string& text,
                                                          const std::string& file,
                                                          std::string& error);
-  // Reads and parses a file; a missing file is refused with a message naming it.
+  // Reads and parses a file; a missing file or a folder is refused with a message naming it.
   static std::optional<std::vector<ScriptCommand>> Load(const std::string& path,
                                                         std::string& error);
+  // The commands as script text, one a line, that parses back to the same commands.
+  static std::string Print(const std::vector<ScriptCommand>& commands);
 };
 
 }  // namespace engine

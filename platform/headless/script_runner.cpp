@@ -34,6 +34,8 @@ ScriptRunner::Status ScriptRunner::Run(Engine& engine) {
     error_ = "input scripts need the virtual clock (--headless)";
     return Status::Failed;
   }
+  // The start scene stands before the first command, so a first click or dump finds it.
+  engine.ApplySceneLoad();
   while (pos_ < commands_.size()) {
     if (engine.quit_requested()) return Status::Quit;
     const ScriptCommand& c = commands_[pos_];

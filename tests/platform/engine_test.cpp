@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "platform/ui.h"
 
 namespace engine {
 namespace {
@@ -148,6 +149,35 @@ TEST_F(EngineTest, FrameRunsItsStepsInOrder) {
   EXPECT_EQ(Take(), (Lines{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.Routine",
                            "A.Ping", "A.OnDestroy"}));
   EXPECT_FALSE(eng.Find("A"));
+}
+
+// Like a joystick pad: its pointer events use what its start step looks up.
+class Pad : public Script<Pad> {
+ public:
+  static constexpr const char* kClassName = "Pad";
+  Pad() { set_pointer_events(kPointerDown); }
+  void Start() override { knob = Ref<GameObject>(transform().GetChild(0).gameObject()); }
+  void OnPointerDown(PointerEventData&) override { Debug::Log("down on " + knob->name()); }
+  Ref<GameObject> knob;
+};
+
+TEST_F(EngineTest, PressInASceneFirstFrameReachesAStartedComponent) {
+  eng.SetBuildList({{"Pad", [](Scene& s) {
+                       Transform& canvas = CreateCanvas(s, "Canvas").transform();
+                       GameObject& pad = s.CreateUIObject("Pad", &canvas);
+                       static_cast<RectTransform&>(pad.transform()).sizeDelta = {300, 300};
+                       pad.AddComponent<Image>();
+                       pad.AddComponent<Pad>();
+                       s.CreateUIObject("Knob", &pad.transform());
+                     }}});
+  eng.LoadScene(0);
+  static_cast<VirtualBackend&>(eng.backend()).pending.push_back([](InputState& in) {
+    in.pointer = {540, 960};
+    in.MouseDown(0);
+  });
+  eng.RunFrame();
+  EXPECT_EQ(Errors(), Lines{});
+  EXPECT_EQ(Count(Texts(eng), "down on Knob"), 1);
 }
 
 TEST_F(EngineTest, LateComponentsAwakeAtOnceAndStartBeforeTheirFirstUpdate) {
@@ -472,16 +502,74 @@ TEST_F(EngineTest, WaitsNeverEndInTheFrameTheyBegan) {
   EXPECT_EQ(Count(Take(), "A.AfterZeroWait"), 1);
 }
 
-TEST_F(EngineTest, RoutineThatStopsItsOwnersRoutinesEnds) {
-  Play([](Scene& s) {
-    AddProbe(s, "A").hook = [](Probe& p, std::string_view cb) {
-      if (cb == "Start") p.StartCoroutine(StopsItself(p));
-    };
-  });
-  Frames(4);
-  Lines lines = Take();
-  EXPECT_EQ(Count(lines, "stopping"), 1);
-  EXPECT_EQ(Count(lines, "still running"), 0);
+Routine StopsInItsFirstStep(Probe& p) {
+  Debug::Log("stopping");
+  p.StopAllCoroutines();
+  co_await WaitForSeconds{0.0f};
+  Debug::Log("still running");
+}
+
+struct NotAnException {};
+
+Routine ThrowsNonException(bool at_once) {
+  if (!at_once) co_await WaitForSeconds{0.0f};
+  throw NotAnException{};
+}
+
+// Starts another routine of the same owner in its step, which stops them both.
+Routine StartsOneThatStops(Probe& p) {
+  co_await WaitForSeconds{0.0f};
+  p.StartCoroutine(StopsInItsFirstStep(p));
+  co_await WaitForSeconds{0.0f};
+  Debug::Log("outer still running");
+}
+
+TEST(EngineRulesTest, RoutineEndsWhereItStopsOrThrows) {
+  struct Case {
+    const char* name;
+    std::function<Routine(Probe&)> routine;
+    Lines logged;  // besides the probes' own callbacks
+    Lines errors;
+  };
+  const std::string thrown = "Exception: unknown exception (Probe.Coroutine on A)";
+  const std::vector<Case> cases = {
+      {"stop in a later step", [](Probe& p) { return StopsItself(p); }, {"stopping"}, {}},
+      {"stop in the first step", [](Probe& p) { return StopsInItsFirstStep(p); }, {"stopping"}, {}},
+      {"stop from a routine it started",
+       [](Probe& p) { return StartsOneThatStops(p); },
+       {"stopping"},
+       {}},
+      {"non-exception thrown in the first step",
+       [](Probe&) { return ThrowsNonException(true); },
+       {},
+       {thrown}},
+      {"non-exception thrown in a later step",
+       [](Probe&) { return ThrowsNonException(false); },
+       {},
+       {thrown}},
+      {"exception thrown in a later step",
+       [](Probe&) { return ThrowAfter(0.0f); },
+       {},
+       {"InvalidCastException: bad cast (Probe.Coroutine on A)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e(Quiet());
+    Play(e, [&c](Scene& s) {
+      AddProbe(s, "A").hook = [&c](Probe& p, std::string_view cb) {
+        if (cb == "Start") p.StartCoroutine(c.routine(p));
+      };
+    });
+    for (int i = 0; i < 5; ++i) e.RunFrame();
+    Lines own;
+    for (const std::string& line : Texts(e)) {
+      bool error = std::find(c.errors.begin(), c.errors.end(), line) != c.errors.end();
+      if (line.rfind("A.", 0) != 0 && !error) own.push_back(line);
+    }
+    EXPECT_EQ(own, c.logged);
+    EXPECT_EQ(Errors(e), c.errors);
+    EXPECT_EQ(Count(Texts(e), "A.Update"), 6);  // the owner runs on
+  }
 }
 
 TEST_F(EngineTest, DestroyedComponentGoesAtTheEndOfTheFrame) {

@@ -1,0 +1,108 @@
+#include "platform/device.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/engine.h"
+#include "platform/settings_store.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// This process's children with that command name, zombies included.
+int ChildrenNamed(const std::string& comm) {
+  int n = 0;
+  const std::string self = std::to_string(getpid());
+  std::error_code ec;  // processes come and go while the folder is read
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    std::ifstream f(it->path() / "stat");
+    std::string stat;
+    if (!std::getline(f, stat)) continue;
+    // "pid (comm) state ppid ...": the name may hold spaces, so it is cut at the last ')'.
+    size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::string name = stat.substr(open + 1, close - open - 1);
+    std::string state, ppid;
+    std::istringstream rest(stat.substr(close + 1));
+    rest >> state >> ppid;
+    if (name == comm && ppid == self) ++n;
+  }
+  return n;
+}
+
+// Runs with PATH led by a folder of its own that holds the stand-in link opener.
+class OpenLinkTest : public ::testing::Test {
+ protected:
+  OpenLinkTest() {
+    std::string pattern = (fs::temp_directory_path() / "open_link_XXXXXX").string();
+    dir_ = mkdtemp(pattern.data()) ? pattern : "";
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+  }
+  ~OpenLinkTest() override {
+    setenv("PATH", old_path_.c_str(), 1);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void UseOpener(bool present) {
+    if (present) {
+      fs::path opener = dir_ / "xdg-open";
+      std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n";
+      fs::permissions(opener, fs::perms::owner_all);
+    }
+    // Without the stand-in, only the empty folder is searched.
+    setenv("PATH", (present ? dir_.string() + ":" + old_path_ : dir_.string()).c_str(), 1);
+  }
+  static EngineConfig Config() {
+    EngineConfig c;
+    c.echo_log = false;
+    c.device.open_links = true;
+    return c;
+  }
+  fs::path dir_;
+  std::string old_path_;
+};
+
+TEST_F(OpenLinkTest, EveryOpenerIsReapedWithoutWaitingInTheFrame) {
+  ASSERT_FALSE(dir_.empty());
+  UseOpener(true);
+  Engine eng(Config());
+  for (int i = 0; i < 3; ++i) Application::OpenURL("https://example.com/" + std::to_string(i));
+
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + seconds(10);
+  while (ChildrenNamed("xdg-open") > 0 && steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  EXPECT_EQ(ChildrenNamed("xdg-open"), 0);
+  std::ifstream opened(dir_ / "opened");
+  int lines = 0;
+  for (std::string line; std::getline(opened, line);) ++lines;
+  EXPECT_EQ(lines, 3);
+  for (const LogLine& l : eng.log().Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+TEST_F(OpenLinkTest, MissingOpenerIsAnErrorLine) {
+  ASSERT_FALSE(dir_.empty());
+  UseOpener(false);
+  Engine eng(Config());
+  Application::OpenURL("https://example.com/");
+  auto lines = eng.log().Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "open link https://example.com/");
+  EXPECT_EQ(lines[1].level, LogLevel::Error);
+  EXPECT_EQ(lines[1].text,
+            "could not open link https://example.com/: xdg-open: No such file or directory");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,77 @@
+// The exit codes the README promises: a refusal stops the game before its first frame with exit
+// code 2 and a message naming the option or the file and line; a command that cannot be carried
+// out ends the run with exit code 1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/game_process.h"
+
+namespace {
+
+TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
+  struct Case {
+    const char* name;
+    std::string options;  // besides --headless; "SCRIPT" is the script file, "DIR" the folder
+    std::string script;   // written to the script file when the options name it
+    int exit_code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"unknown option", "--bogus", "", 2, "star-stages: unknown option --bogus"},
+      {"option without its value", "--scene", "", 2, "option --scene needs a value"},
+      {"unknown scene", "--scene Nowhere --script SCRIPT", "frames 1\n", 2,
+       "option --scene: no scene named 'Nowhere'"},
+      {"missing script file", "--script DIR/none.txt", "", 2,
+       "cannot read script file DIR/none.txt"},
+      {"script given a folder", "--script DIR", "", 2, "script file DIR is a folder"},
+      {"unknown command", "--script SCRIPT", "frames 1\njump\n", 2,
+       "SCRIPT:2: unknown command 'jump'"},
+      {"hex frames", "--script SCRIPT", "frames 1\nframes 0x10\n", 2,
+       "SCRIPT:2: frames takes a whole number of frames in plain digits"},
+      {"exponent frames", "--script SCRIPT", "# a comment\nframes 1e2\n", 2,
+       "SCRIPT:2: frames takes a whole number of frames in plain digits"},
+      {"signed frames", "--script SCRIPT", "frames +5\n", 2,
+       "SCRIPT:1: frames takes a whole number of frames in plain digits"},
+      {"hex float wait", "--script SCRIPT", "wait 0x1p-2\n", 2,
+       "SCRIPT:1: wait takes a number of seconds, digits with an optional fraction"},
+      {"coordinate beyond a float", "--script SCRIPT", "frames 1\npress 1e39 5\n", 2,
+       "SCRIPT:2: press takes two decimal numbers X Y within the range of a float"},
+      {"button that is not shown", "--script SCRIPT", "frames 1\nclick NoSuchHandler\n", 1,
+       "ERROR: script line 2: no shown button bound to NoSuchHandler"},
+      {"script carried out", "--script SCRIPT", "frames 1\nwait 0.25\npress 540 960.5\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameProcess game("exit_code");
+    const std::string dir = game.dir().string();
+    const std::string file = dir + "/script.txt";
+    // One pass, so a path that happens to hold a placeholder is left alone.
+    auto fill = [&](const std::string& text) {
+      std::string out;
+      for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 6, "SCRIPT") == 0) {
+          out += file, i += 6;
+        } else if (text.compare(i, 3, "DIR") == 0) {
+          out += dir, i += 3;
+        } else {
+          out += text[i++];
+        }
+      }
+      return out;
+    };
+    if (!c.script.empty()) std::ofstream(file) << c.script;
+    GameProcess::Result run = game.Run("--headless " + fill(c.options));
+    EXPECT_EQ(run.exitCode, c.exit_code) << run.output;
+    EXPECT_NE(run.output.find(fill(c.message)), std::string::npos) << run.output;
+    // A refusal comes before the first frame: the store is never opened.
+    if (c.exit_code == 2) {
+      EXPECT_FALSE(std::filesystem::exists(game.store()));
+    }
+  }
+}
+
+}  // namespace
