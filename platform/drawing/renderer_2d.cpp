@@ -152,7 +152,12 @@ void Renderer2D::DrawWorld(Engine& engine, Rasterizer& r, int width, int height)
           float x0 = -0.5f + static_cast<float>(i) / nx,
                 x1 = -0.5f + static_cast<float>(i + 1) / nx;
           float y1 = 0.5f - static_cast<float>(j) / ny, y0 = 0.5f - static_cast<float>(j + 1) / ny;
-          r.DrawQuad(corner(x0, y1), corner(x1, y1), corner(x0, y0), &src, 0xffffffffu, {});
+          // A cell seen in perspective is no parallelogram: it is drawn from two opposite
+          // corners, each cut to the cell, so that the two meet without a gap.
+          glm::vec2 a = corner(x0, y1), b = corner(x1, y1), c = corner(x0, y0), d = corner(x1, y0);
+          std::vector<ClipPolygon> cell{{a, b, d, c}};
+          r.DrawQuad(a, b, c, &src, 0xffffffffu, cell);
+          r.DrawQuad(d, c, b, &src, 0xffffffffu, cell);
         }
       }
       continue;

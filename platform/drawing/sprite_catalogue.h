@@ -24,7 +24,8 @@ class SpriteCatalogue {
     Painter paint;
     // The name is a prefix that only digits may follow.
     bool family = false;
-    // Painted for one world unit and repeated across the object's size.
+    // Painted for one world unit and repeated across the object's size; the picture must
+    // look the same turned half round, as each cell is drawn from both of its corners.
     bool tiled = false;
   };
 
