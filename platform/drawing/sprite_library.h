@@ -24,7 +24,7 @@ class SpriteLibrary {
   static constexpr uint32_t kBallColour = SpriteCatalogue::kBallColour;
   static constexpr uint32_t kPlayerColour = SpriteCatalogue::kPlayerColour;
   // What the kept pictures may take together; the least recently drawn go first.
-  static constexpr size_t kCacheBytes = 24u << 20;
+  static constexpr size_t kCacheBytes = 20u << 20;
 
   // The sprite at a size in pixels.
   const Bitmap& Get(const std::string& name, int width, int height);

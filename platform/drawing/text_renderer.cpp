@@ -8,6 +8,8 @@ namespace engine {
 namespace {
 
 constexpr size_t kCacheLimit = 768;
+// What the kept text blocks may take together.
+constexpr size_t kCacheBytes = 4u << 20;
 
 bool RightToLeft(TextRenderer::Script s) {
   return s == TextRenderer::Script::Arabic || s == TextRenderer::Script::Hebrew;
@@ -225,17 +227,22 @@ const Bitmap& TextRenderer::Render(const std::string& utf8, int pixels, int wrap
     it->second.used = clock_;
     return it->second.image;
   }
-  if (cache_.size() >= kCacheLimit) {
+  if (cache_.size() >= kCacheLimit || bytes_ > kCacheBytes) {
     // Forgets the older half.
     std::vector<uint64_t> ages;
     for (auto& [k, e] : cache_) ages.push_back(e.used);
     std::nth_element(ages.begin(), ages.begin() + ages.size() / 2, ages.end());
     uint64_t cut = ages[ages.size() / 2];
-    std::erase_if(cache_, [cut](const auto& kv) { return kv.second.used < cut; });
+    std::erase_if(cache_, [this, cut](const auto& kv) {
+      if (kv.second.used >= cut) return false;
+      bytes_ -= kv.second.image.bytes();
+      return true;
+    });
   }
   Entry& e = cache_[key];
   e.image = Layout(utf8, pixels, wrapWidth);
   e.used = clock_;
+  bytes_ += e.image.bytes();
   return e.image;
 }
 

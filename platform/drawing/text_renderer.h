@@ -23,6 +23,8 @@ class TextRenderer {
   // How many characters no font of ours has a glyph for (drawn as boxes).
   int MissingGlyphs(const std::string& utf8);
   FontSet& fonts() { return fonts_; }
+  // What the kept text blocks take.
+  size_t bytes() const { return bytes_; }
 
   enum class Script {
     Common,
@@ -67,6 +69,7 @@ class TextRenderer {
   };
   std::unordered_map<std::string, Entry> cache_;
   uint64_t clock_ = 0;
+  size_t bytes_ = 0;
   // The size each fitted text was drawn at, so fitting is worked out once.
   std::unordered_map<std::string, int> fitted_;
 };

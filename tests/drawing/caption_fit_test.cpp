@@ -46,10 +46,9 @@ TEST(CaptionFit, EveryCaptionInEveryLanguageFitsItsRectWithNoMissingGlyph) {
         auto* rt = dynamic_cast<engine::RectTransform*>(&g->transform());
         if (!text || !rt || text->text.empty()) continue;
         glm::vec3 scale = glm::abs(rt->lossyScale());
-        const engine::Bitmap& block =
-            renderer.LabelImage(*text, rt->sizeDelta, {scale.x, scale.y});
-        std::string where = code + " scene " + std::to_string(index) + " " + g->name() + " \"" +
-                            text->text + "\"";
+        const engine::Bitmap& block = renderer.LabelImage(*text, rt->sizeDelta, {scale.x, scale.y});
+        std::string where =
+            code + " scene " + std::to_string(index) + " " + g->name() + " \"" + text->text + "\"";
         EXPECT_FALSE(block.empty()) << where;
         EXPECT_LE(block.width(), rt->sizeDelta.x * scale.x) << where;
         EXPECT_LE(block.height(), rt->sizeDelta.y * scale.y) << where;
