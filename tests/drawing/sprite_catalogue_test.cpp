@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -101,7 +102,7 @@ int Near(const engine::Bitmap& b, uint32_t rgb) {
   return n;
 }
 
-TEST(SpriteCatalogue, TheJoystickIsNoTickAndOkAndCancelCarryATickAndACross) {
+TEST(SpriteCatalogue, TheJoystickIsNoTickOkAndCancelCarryATickAndACrossStopIsNoPause) {
   engine::TextRenderer text;
   engine::SpriteLibrary sprites(text);
   EXPECT_EQ(Near(sprites.Paint("joystick_pad", 300, 300), SpriteCatalogue::kTickColour), 0);
@@ -118,6 +119,10 @@ TEST(SpriteCatalogue, TheJoystickIsNoTickAndOkAndCancelCarryATickAndACross) {
   EXPECT_GT(middle_white("btn_ok"), 300);
   EXPECT_GT(middle_white("btn_cancel"), 300);
   EXPECT_EQ(middle_white("btn_wide"), 0);
+  // The stop buttons have a glyph of their own.
+  engine::Bitmap stop = sprites.Paint("stop", 300, 170),
+                 pause = sprites.Paint("icon_pause", 300, 170);
+  EXPECT_FALSE(std::equal(stop.data(), stop.data() + 300 * 170, pause.data()));
 }
 
 TEST(SpriteCatalogue, AnUnknownNameIsAPlaceholderSaidOnceOnAnErrorLine) {

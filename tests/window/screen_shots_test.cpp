@@ -386,6 +386,62 @@ screenshot @/ball.png
   EXPECT_GT(ball.Count(kWholeScreen, SpriteLibrary::kStarColour, 12), 300);
 }
 
+TEST_P(ScreenShots, TheLanguageInUseIsDimmedInItsPanel) {
+  Store({{"AgreeSceneCheck", 1}, {"LanguageStats", 1}});
+  std::string out = Play(R"(frames 30
+click LANGUAGEPannelOpen
+dump
+screenshot @/languages.png
+)");
+  ASSERT_EQ(exit_code_, 0) << out;
+  Shot shot(game_.dir() / "languages.png");
+  ASSERT_TRUE(shot.ok());
+  // English is in use: its face is not drawn in the bright blue of the others.
+  const uint32_t face = 0x3DA5E8;
+  Rect in_use = RectOf(out, "Laguagebuttn1"), other = RectOf(out, "Laguagebuttn2");
+  EXPECT_GT(shot.Count(other, face, 12), 10000);
+  EXPECT_LT(shot.Count(in_use, face, 12), 500);
+}
+
+// The walker of the 3D prototype is drawn, on its ground, and the arrow keys move what is seen.
+TEST_P(ScreenShots, PrototypeWalkerIsDrawnAndMovesWithTheArrowKeys) {
+  Store({{"AgreeSceneCheck", 1}});
+  std::string out = Play(R"(frames 20
+screenshot @/before.png
+key left down
+frames 200
+key left up
+screenshot @/after.png
+)",
+                         "--scene Prototype3D");
+  ASSERT_EQ(exit_code_, 0) << out;
+  Shot before(game_.dir() / "before.png"), after(game_.dir() / "after.png");
+  ASSERT_TRUE(before.ok() && after.ok());
+  auto centre_x = [](const Shot& shot, int& count) {
+    double sum = 0;
+    count = 0;
+    for (int y = 0; y < shot.height(); y += 2) {
+      for (int x = 0; x < shot.width(); x += 2) {
+        if (Shot::Near(shot.At(x, y), SpriteLibrary::kPlayerColour, 10)) {
+          sum += x;
+          ++count;
+        }
+      }
+    }
+    return count ? sum / count : 0.0;
+  };
+  int n_before = 0, n_after = 0;
+  double x_before = centre_x(before, n_before), x_after = centre_x(after, n_after);
+  EXPECT_GT(n_before, 2000);
+  EXPECT_GT(n_after, 2000);
+  // A slow walker: about 0.85 units in those frames, some 150 pixels here.
+  EXPECT_LT(x_after, x_before - 80);
+  // The 12 x 12 ground reaches both sides of the screen in front of the walker.
+  const uint32_t grass = 0x55B865;
+  EXPECT_GT(before.Count({0, 300, 100, 600}, grass, 10), 20000);
+  EXPECT_GT(before.Count({980, 300, 100, 600}, grass, 10), 20000);
+}
+
 TEST_P(ScreenShots, AScreenshotThatCannotBeWrittenEndsTheRun) {
   std::string out = Play("screenshot @/no/such/folder/x.png\n");
   EXPECT_EQ(exit_code_, 1);
