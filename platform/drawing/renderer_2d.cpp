@@ -1,7 +1,5 @@
 #include "platform/drawing/renderer_2d.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -66,10 +64,6 @@ float Pulse(const Transform& t, double time, glm::vec2& centre) {
 }  // namespace
 
 Renderer2D::Renderer2D() : sprites_(text_) {
-  // Screen-sized pictures come and go with scenes and sizes. A fixed threshold keeps each in a
-  // mapping of its own, given back when it is freed; glibc's sliding one would move them into
-  // the heap after the first is freed, where they fragment it and the peak only grows.
-  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
   sprites_.Warm();
 }
 
