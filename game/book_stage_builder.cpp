@@ -75,6 +75,7 @@ void BookStageBuilder::Build(engine::Scene& scene) {
 
   auto& panelObj = StageUiBuilder::Element(scene, "BookPanel", controls, kBook);
   auto& panel = Rect(panelObj);
+  panelObj.AddComponent<engine::Mask>();  // the turning page and its shadow stay in the book
   panelObj.AddComponent<BookCtr>();
   auto& book = panelObj.AddComponent<Book>();
   book.canvas = ui.canvas->GetComponent<engine::Canvas>();

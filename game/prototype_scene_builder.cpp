@@ -1,5 +1,6 @@
 #include "game/prototype_scene_builder.h"
 
+#include <memory>
 #include <string>
 
 #include "localisation/main.h"
@@ -22,12 +23,30 @@ namespace {
 
 using engine::RectTransform;
 
+// A box drawn with a picture of the catalogue. Sized by its scale, as a box mesh is, so that
+// the drawing and the unit collider under it agree.
 engine::GameObject& Block(engine::Scene& scene, const std::string& name, glm::vec3 at,
-                          glm::vec3 size) {
+                          glm::vec3 size, const std::string& picture) {
   auto& go = scene.CreateObject(name);
   go.transform().SetPosition(at);
-  go.AddComponent<engine::BoxCollider>().size = size;
-  go.AddComponent<engine::MeshRenderer>();
+  go.transform().SetLocalScale(size);
+  go.AddComponent<engine::BoxCollider>().size = {1.0f, 1.0f, 1.0f};
+  go.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+      std::make_shared<engine::Material>(picture));
+  return go;
+}
+
+// A picture lying flat on the ground (its top towards +z), drawn under what stands on it.
+engine::GameObject& Flat(engine::Scene& scene, const std::string& name, engine::Transform* parent,
+                         glm::vec3 at, glm::vec2 size, const std::string& picture, int order) {
+  auto& go = scene.CreateObject(name);
+  if (parent) go.transform().SetParent(parent);
+  go.transform().SetLocalPosition(at);
+  go.transform().SetLocalRotation(engine::MathUtil::Euler(90.0f, 0.0f, 0.0f));
+  go.transform().SetLocalScale({size.x, size.y, 1.0f});
+  auto& r = go.AddComponent<engine::MeshRenderer>();
+  r.SetSharedMaterial(std::make_shared<engine::Material>(picture));
+  r.sortingOrder = order;
   return go;
 }
 
@@ -52,7 +71,11 @@ void PrototypeSceneBuilder::Build(engine::Scene& scene) {
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.orthographic = false;
 
-  Block(scene, "Ground", {0.0f, -0.5f, 0.0f}, {12.0f, 1.0f, 12.0f});
+  // The ground's collider, and its grass drawn on its top face, tile by tile.
+  auto& ground = scene.CreateObject("Ground");
+  ground.transform().SetPosition({0.0f, -0.5f, 0.0f});
+  ground.AddComponent<engine::BoxCollider>().size = {12.0f, 1.0f, 12.0f};
+  Flat(scene, "GroundSurface", nullptr, {0.0f, 0.0f, 0.0f}, {12.0f, 12.0f}, "ground_tile", -2);
 
   // The walker starts a little above the ground and settles onto it.
   auto& walker = scene.CreateObject("Walker");
@@ -62,26 +85,33 @@ void PrototypeSceneBuilder::Build(engine::Scene& scene) {
   controller.center = {0.0f, 1.0f, 0.0f};
   walker.AddComponent<engine::Animator>();
   walker.AddComponent<MoveMent>();
+  // Seen from above, so that it shows whichever way it turns.
+  Flat(scene, "WalkerBody", &walker.transform(), {0.0f, 0.02f, 0.0f}, {0.9f, 0.9f}, "walker", -1);
 
   // Ahead of the walker the cube, to its right a map tile, to its left a jump block.
-  auto& cube = Block(scene, "BigCube", {0.0f, 0.5f, 1.6f}, {1.0f, 1.0f, 1.0f});
+  auto& cube = Block(scene, "BigCube", {0.0f, 0.5f, 1.6f}, {1.0f, 1.0f, 1.0f}, "cube");
   auto& big = cube.AddComponent<BigCube>();
-  auto& red = Block(scene, "RedCube", {-2.0f, 0.5f, 3.0f}, {1.0f, 1.0f, 1.0f});
+  auto& red = Block(scene, "RedCube", {-2.0f, 0.5f, 3.0f}, {1.0f, 1.0f, 1.0f}, "cube_red");
   red.SetActive(false);
-  Block(scene, "MapTile", {1.6f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}).AddComponent<MapScr>();
-  Block(scene, "JumpBlock", {-1.6f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}).AddComponent<JumpScrObj>();
+  Block(scene, "MapTile", {1.6f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, "map_tile")
+      .AddComponent<MapScr>();
+  Block(scene, "JumpBlock", {-1.6f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, "jump_block")
+      .AddComponent<JumpScrObj>();
 
   // A ball dropped onto the goal pad, where it removes itself.
-  Block(scene, "GoalPad", {3.0f, 0.1f, 3.0f}, {1.0f, 0.2f, 1.0f}).tag = "End";
+  Block(scene, "GoalPad", {3.0f, 0.1f, 3.0f}, {1.0f, 0.2f, 1.0f}, "goal_pad").tag = "End";
   auto& son = scene.CreateObject("SonBall");
   son.transform().SetPosition({3.0f, 2.5f, 3.0f});
-  son.AddComponent<engine::SphereCollider>().radius = 0.3f;
+  // A unit sphere scaled to 0.6 across: a radius of 0.3.
+  son.transform().SetLocalScale({0.6f, 0.6f, 0.6f});
+  son.AddComponent<engine::SphereCollider>().radius = 0.5f;
   son.AddComponent<engine::Rigidbody>();
-  son.AddComponent<engine::MeshRenderer>();
+  son.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+      std::make_shared<engine::Material>("son_ball"));
   son.AddComponent<BallSon>();
 
   // The joystick's mover, away from the walker's ground.
-  auto& mover = Block(scene, "Mover", {-3.0f, 0.5f, -3.0f}, {1.0f, 1.0f, 1.0f});
+  auto& mover = Block(scene, "Mover", {-3.0f, 0.5f, -3.0f}, {1.0f, 1.0f, 1.0f}, "mover");
   auto& steer = mover.AddComponent<PlayerControllerScript>();
   steer.MoveSpeed = 1.5f;
 

@@ -53,8 +53,10 @@ FontSet::FontSet() {
 }
 
 FontSet::~FontSet() {
-  for (auto& [key, font] : open_) TTF_CloseFont(font);
-  open_.clear();
+  for (TTF_Font*& font : open_) {
+    if (font) TTF_CloseFont(font);
+    font = nullptr;
+  }
   if (ready_) TTF_Quit();
 }
 
@@ -74,8 +76,10 @@ TTF_Font* FontSet::Get(Face face, int pixels) {
     }
     return nullptr;
   }
-  auto key = std::make_pair(f, pixels);
-  if (auto it = open_.find(key); it != open_.end()) return it->second;
+  if (TTF_Font* font = open_[f]) {
+    if (size_[f] != pixels && TTF_SetFontSize(font, pixels) == 0) size_[f] = pixels;
+    return font;
+  }
   TTF_Font* font = TTF_OpenFontIndex(paths_[f].c_str(), pixels, kFiles[f].index);
   if (!font && !reported_[f]) {
     reported_[f] = true;
@@ -84,7 +88,8 @@ TTF_Font* FontSet::Get(Face face, int pixels) {
                  "package %s\n",
                  paths_[f].c_str(), TTF_GetError(), kFiles[f].package);
   }
-  if (font) open_[key] = font;
+  open_[f] = font;
+  size_[f] = pixels;
   return font;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
-// The Noto fonts from Debian's packages, found at run time, opened per face and pixel size.
+// The Noto fonts from Debian's packages, found at run time. Each face is opened once and set to
+// the pixel size asked for: a face opened per size would keep a copy of its tables for each.
 #include <SDL2/SDL_ttf.h>
 
-#include <map>
 #include <string>
-#include <utility>
 
 namespace engine {
 
@@ -28,8 +27,8 @@ class FontSet {
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
 
-  // The face at a pixel size, or null when its file is missing (said once on stderr, naming the
-  // Debian package to install).
+  // The face at a pixel size, valid until the next call for that face; or null when its file is
+  // missing (said once on stderr, naming the Debian package to install).
   TTF_Font* Get(Face face, int pixels);
   // Where a face's file was found; empty when missing.
   const std::string& path(Face face) const { return paths_[static_cast<int>(face)]; }
@@ -40,7 +39,8 @@ class FontSet {
   bool ready_ = false;
   std::string paths_[static_cast<int>(Face::kCount)];
   bool reported_[static_cast<int>(Face::kCount)] = {};
-  std::map<std::pair<int, int>, TTF_Font*> open_;
+  TTF_Font* open_[static_cast<int>(Face::kCount)] = {};
+  int size_[static_cast<int>(Face::kCount)] = {};
 };
 
 }  // namespace engine

@@ -67,6 +67,14 @@ Renderer2D::Renderer2D() : sprites_(text_) {
   sprites_.Warm();
 }
 
+std::string Renderer2D::SpriteNameOf(const Renderer& r) {
+  if (auto* sr = dynamic_cast<const SpriteRenderer*>(&r); sr && !sr->sprite.empty()) {
+    return sr->sprite;
+  }
+  if (r.hasSharedMaterial() && !r.sharedMaterial().name.empty()) return r.sharedMaterial().name;
+  return r.gameObject().name();
+}
+
 RectTransform::Rect Renderer2D::AdCloseButton(int w, int h) {
   return {static_cast<float>(w) - 170.0f, static_cast<float>(h) - 170.0f, 130.0f, 130.0f};
 }
@@ -118,20 +126,42 @@ void Renderer2D::DrawWorld(Engine& engine, Rasterizer& r, int width, int height)
       return Flip(cam->WorldToScreenPoint(w), height);
     };
     glm::vec2 tl = corner(-0.5f, 0.5f), tr = corner(0.5f, 0.5f), bl = corner(-0.5f, -0.5f);
-    std::string name;
+    std::string name = SpriteNameOf(rend);
     glm::vec2 offset{0.0f};
-    if (auto* sr = dynamic_cast<SpriteRenderer*>(&rend)) name = sr->sprite;
-    if (rend.hasSharedMaterial()) {
-      if (name.empty()) name = rend.sharedMaterial().name;
-      offset = rend.sharedMaterial().GetTextureOffset("_MainTex");
-    }
-    if (name.empty()) name = rend.gameObject().name();
+    if (rend.hasSharedMaterial()) offset = rend.sharedMaterial().GetTextureOffset("_MainTex");
     // Painted at the size the object has facing the camera, so that turning it never asks for
     // a new picture.
     glm::vec3 scale = t.lossyScale();
     float per_unit = cam->orthographic && cam->orthographicSize > 0
                          ? static_cast<float>(height) / (2.0f * cam->orthographicSize)
                          : glm::length(tr - tl) / std::max(std::fabs(scale.x), 1e-6f);
+    const SpriteCatalogue::Entry* entry = SpriteCatalogue::Find(name);
+    if (entry && entry->tiled) {
+      // One picture per world unit, repeated cell by cell, so that a large surface seen in
+      // perspective keeps its shape and costs one small picture.
+      int nx = std::clamp(static_cast<int>(std::ceil(std::fabs(scale.x) - 1e-3f)), 1, 64);
+      int ny = std::clamp(static_cast<int>(std::ceil(std::fabs(scale.y) - 1e-3f)), 1, 64);
+      glm::vec2 br = corner(0.5f, -0.5f);
+      float unit = std::max(glm::length(tr - tl) / nx, glm::length(br - bl) / nx);
+      int px = std::clamp(static_cast<int>(std::lround(unit)), 1, 1024);
+      Rasterizer::Source src = SourceOf(sprites_.Get(name, px, px));
+      if (!cleared) r.Clear(kClearColour);
+      cleared = true;
+      for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+          float x0 = -0.5f + static_cast<float>(i) / nx,
+                x1 = -0.5f + static_cast<float>(i + 1) / nx;
+          float y1 = 0.5f - static_cast<float>(j) / ny, y0 = 0.5f - static_cast<float>(j + 1) / ny;
+          // A cell seen in perspective is no parallelogram: it is drawn from two opposite
+          // corners, each cut to the cell, so that the two meet without a gap.
+          glm::vec2 a = corner(x0, y1), b = corner(x1, y1), c = corner(x0, y0), d = corner(x1, y0);
+          std::vector<ClipPolygon> cell{{a, b, d, c}};
+          r.DrawQuad(a, b, c, &src, 0xffffffffu, cell);
+          r.DrawQuad(d, c, b, &src, 0xffffffffu, cell);
+        }
+      }
+      continue;
+    }
     int w = static_cast<int>(std::lround(std::fabs(scale.x) * per_unit));
     int h = static_cast<int>(std::lround(std::fabs(scale.y) * per_unit));
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) continue;
@@ -177,25 +207,29 @@ void Renderer2D::DrawUi(Engine& engine, Rasterizer& r, int height) {
     std::vector<ClipPolygon> masks = MasksAbove(*rt, height);
 
     if (draw_image) {
+      Button* button = g->FindComponent<Button>();
+      // As a UI toolkit shows it: a button that cannot be pressed is dimmed and half clear.
+      Color colour = img->color;
+      if (button && button->enabled && !button->interactable) {
+        colour = {colour.r * 0.62f, colour.g * 0.62f, colour.b * 0.62f, colour.a * 0.5f};
+      }
       glm::vec2 tl = place(c[1]), tr = place(c[2]), bl = place(c[0]);
       // Painted at the rectangle's own size, whatever turns it.
       glm::vec3 scale = rt->lossyScale();
       int w = static_cast<int>(std::lround(std::fabs(rt->sizeDelta.x * scale.x) * pulse));
       int h = static_cast<int>(std::lround(std::fabs(rt->sizeDelta.y * scale.y) * pulse));
       if (img->sprite.empty()) {
-        r.DrawQuad(tl, tr, bl, nullptr, Tint(img->color), masks);
+        r.DrawQuad(tl, tr, bl, nullptr, Tint(colour), masks);
       } else if (w > 0 && h > 0 && w <= 8192 && h <= 8192) {
         Rasterizer::Source src = SourceOf(sprites_.Get(img->sprite, w, h));
-        r.DrawQuad(tl, tr, bl, &src, Tint(img->color), masks);
+        r.DrawQuad(tl, tr, bl, &src, Tint(colour), masks);
       }
     }
     if (draw_text && rt->sizeDelta.x > 0 && rt->sizeDelta.y > 0) {
       float sx = glm::length(c[2] - c[1]) / rt->sizeDelta.x * pulse;
       float sy = glm::length(c[0] - c[1]) / rt->sizeDelta.y * pulse;
-      int px = static_cast<int>(std::lround(text->fontSize * sy));
-      int wrap = static_cast<int>(std::lround(rt->sizeDelta.x * sx));
-      if (px < 2 || sx <= 0 || sy <= 0) continue;
-      const Bitmap& block = text_.Render(text->text, px, wrap);
+      if (sx <= 0 || sy <= 0) continue;
+      const Bitmap& block = LabelImage(*text, rt->sizeDelta, {sx, sy});
       if (block.empty()) continue;
       auto rect = rt->rect();
       glm::vec2 mid = rect.center();
@@ -208,6 +242,7 @@ void Renderer2D::DrawUi(Engine& engine, Rasterizer& r, int height) {
                 bl = local(-bw / 2, -bh / 2);
       Rasterizer::Source src = SourceOf(block);
       // A soft shadow keeps light text readable on light pictures.
+      float px = text->fontSize * sy;
       glm::vec2 drop{std::max(1.0f, px * 0.05f), std::max(1.0f, px * 0.06f)};
       uint32_t shadow =
           Premultiply(Hex(0, static_cast<uint8_t>(110 * std::clamp(text->color.a, 0.0f, 1.0f))));
@@ -215,6 +250,13 @@ void Renderer2D::DrawUi(Engine& engine, Rasterizer& r, int height) {
       r.DrawQuad(tl, tr, bl, &src, Tint(text->color), masks);
     }
   }
+}
+
+const Bitmap& Renderer2D::LabelImage(const Text& text, glm::vec2 size, glm::vec2 scale) {
+  int px = static_cast<int>(std::lround(text.fontSize * scale.y));
+  int w = static_cast<int>(std::floor(size.x * scale.x));
+  int h = static_cast<int>(std::floor(size.y * scale.y));
+  return text_.Fit(text.text, px, w, h);
 }
 
 void Renderer2D::DrawLabel(Rasterizer& r, const std::string& s, int pixels, glm::vec2 centre,

@@ -12,6 +12,8 @@ namespace engine {
 
 class Engine;
 class Rasterizer;
+class Renderer;
+class Text;
 struct Color;
 
 class Renderer2D {
@@ -26,6 +28,14 @@ class Renderer2D {
   static constexpr int kBannerHeight = 160;
   // The colour the screen is cleared to before anything is drawn.
   static constexpr uint32_t kClearColour = 0xFF101418;
+
+  // The sprite a world renderer is drawn with: its sprite, else its material's name, else its
+  // object's name.
+  static std::string SpriteNameOf(const Renderer& r);
+  // A label's text as it is drawn, in screen pixels: wrapped to its rectangle's width and made
+  // smaller until it fits the rectangle. scale gives the rectangle's screen pixels per unit.
+  const Bitmap& LabelImage(const Text& text, glm::vec2 size, glm::vec2 scale);
+  // How a button that cannot be pressed dims its picture.
 
   SpriteLibrary& sprites() { return sprites_; }
   TextRenderer& text() { return text_; }

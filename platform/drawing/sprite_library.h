@@ -1,13 +1,14 @@
 #pragma once
-// The build's pictures, painted by our own code as simple clean shapes: stars, the player, the
-// ball, keys, tiles, pads, panels, buttons, book pages with their numbers, backgrounds. A sprite
-// is painted at the size it is shown at, so it stays sharp, and kept for the next frames.
+// The build's pictures, painted by our own code from the sprite catalogue at the size they are
+// shown at, so they stay sharp, and kept for the next frames within a memory budget.
 #include <cstdint>
 #include <list>
+#include <set>
 #include <string>
 #include <unordered_map>
 
 #include "platform/drawing/bitmap.h"
+#include "platform/drawing/sprite_catalogue.h"
 
 namespace engine {
 
@@ -18,18 +19,22 @@ class SpriteLibrary {
   explicit SpriteLibrary(TextRenderer& text) : text_(text) {}
 
   // The colours that tests and players look for.
-  static constexpr uint32_t kStarColour = 0xFFC928;
-  static constexpr uint32_t kLockColour = 0x2B2F3A;
-  static constexpr uint32_t kBallColour = 0xE8453C;
-  static constexpr uint32_t kPlayerColour = 0xFF8A3D;
+  static constexpr uint32_t kStarColour = SpriteCatalogue::kStarColour;
+  static constexpr uint32_t kLockColour = SpriteCatalogue::kLockColour;
+  static constexpr uint32_t kBallColour = SpriteCatalogue::kBallColour;
+  static constexpr uint32_t kPlayerColour = SpriteCatalogue::kPlayerColour;
+  // What the kept pictures may take together; the least recently drawn go first.
+  static constexpr size_t kCacheBytes = 20u << 20;
 
   // The sprite at a size in pixels.
   const Bitmap& Get(const std::string& name, int width, int height);
   // Paints the sprites every screen starts with, so the first frames need not.
   void Warm();
 
-  // Paints one sprite; exposed for tests.
+  // Paints one sprite; a name the catalogue lacks gets the placeholder, said once on an error
+  // line. Exposed for tests.
   Bitmap Paint(const std::string& name, int width, int height);
+  size_t bytes() const { return bytes_; }
 
  private:
   TextRenderer& text_;
@@ -40,6 +45,7 @@ class SpriteLibrary {
   std::unordered_map<std::string, Entry> cache_;
   std::list<std::string> ages_;  // most recent first
   size_t bytes_ = 0;
+  std::set<std::string> unknown_;  // names already reported
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@ namespace engine {
 namespace {
 
 constexpr size_t kCacheLimit = 768;
+// What the kept text blocks may take together.
+constexpr size_t kCacheBytes = 4u << 20;
 
 bool RightToLeft(TextRenderer::Script s) {
   return s == TextRenderer::Script::Arabic || s == TextRenderer::Script::Hebrew;
@@ -142,25 +144,51 @@ FontSet::Face TextRenderer::FaceFor(Script s, FontSet::Face cjk) const {
   }
 }
 
-TTF_Font* TextRenderer::Prepare(Script s, FontSet::Face cjk, int pixels) {
-  TTF_Font* f = fonts_.Get(FaceFor(s, cjk), pixels);
+FontSet::Face TextRenderer::FaceOf(char32_t cp, FontSet::Face preferred, int pixels, bool* found) {
+  using F = FontSet::Face;
+  auto has = [&](F face) {
+    TTF_Font* f = fonts_.Get(face, pixels);
+    return f && TTF_GlyphIsProvided32(f, cp);
+  };
+  if (found) *found = true;
+  if (cp == U'\n' || cp == U'\r' || has(preferred)) return preferred;
+  for (F face : {F::Latin, F::Arabic, F::Hebrew, F::Devanagari, F::Thai, F::ChineseSimplified,
+                 F::Japanese, F::Korean}) {
+    if (face != preferred && has(face)) return face;
+  }
+  if (found) *found = false;
+  return preferred;
+}
+
+int TextRenderer::MissingGlyphs(const std::string& utf8) {
+  int missing = 0;
+  for (char32_t cp : Decode(utf8)) {
+    bool found = false;
+    FaceOf(cp, FontSet::Face::Latin, 32, &found);
+    missing += !found;
+  }
+  return missing;
+}
+
+TTF_Font* TextRenderer::Prepare(const Run& r, int pixels) {
+  TTF_Font* f = fonts_.Get(r.face, pixels);
   if (!f) return nullptr;
-  TTF_SetFontScriptName(f, HarfBuzzName(s));
-  TTF_SetFontDirection(f, RightToLeft(s) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+  TTF_SetFontScriptName(f, HarfBuzzName(r.script));
+  TTF_SetFontDirection(f, RightToLeft(r.script) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
   return f;
 }
 
-int TextRenderer::Measure(const Run& r, FontSet::Face cjk, int pixels) {
-  TTF_Font* f = Prepare(r.script, cjk, pixels);
+int TextRenderer::Measure(const Run& r, int pixels) {
+  TTF_Font* f = Prepare(r, pixels);
   if (!f || r.text.empty()) return 0;
   int w = 0, h = 0;
   if (TTF_SizeUTF8(f, Encode(r.text).c_str(), &w, &h) != 0) return 0;
   return w;
 }
 
-TextRenderer::Segment TextRenderer::Draw(const Run& r, FontSet::Face cjk, int pixels) {
+TextRenderer::Segment TextRenderer::Draw(const Run& r, int pixels) {
   Segment seg;
-  TTF_Font* f = Prepare(r.script, cjk, pixels);
+  TTF_Font* f = Prepare(r, pixels);
   if (!f) return seg;
   seg.ascent = TTF_FontAscent(f);
   seg.descent = -TTF_FontDescent(f);
@@ -199,18 +227,45 @@ const Bitmap& TextRenderer::Render(const std::string& utf8, int pixels, int wrap
     it->second.used = clock_;
     return it->second.image;
   }
-  if (cache_.size() >= kCacheLimit) {
+  if (cache_.size() >= kCacheLimit || bytes_ > kCacheBytes) {
     // Forgets the older half.
     std::vector<uint64_t> ages;
     for (auto& [k, e] : cache_) ages.push_back(e.used);
     std::nth_element(ages.begin(), ages.begin() + ages.size() / 2, ages.end());
     uint64_t cut = ages[ages.size() / 2];
-    std::erase_if(cache_, [cut](const auto& kv) { return kv.second.used < cut; });
+    std::erase_if(cache_, [this, cut](const auto& kv) {
+      if (kv.second.used >= cut) return false;
+      bytes_ -= kv.second.image.bytes();
+      return true;
+    });
   }
   Entry& e = cache_[key];
   e.image = Layout(utf8, pixels, wrapWidth);
   e.used = clock_;
+  bytes_ += e.image.bytes();
   return e.image;
+}
+
+const Bitmap& TextRenderer::Fit(const std::string& utf8, int pixels, int width, int height) {
+  pixels = std::clamp(pixels, 4, 400);
+  width = std::max(width, 1);
+  std::string key = std::to_string(pixels) + "/" + std::to_string(width) + "x" +
+                    std::to_string(height) + "/" + utf8;
+  if (auto it = fitted_.find(key); it != fitted_.end()) return Render(utf8, it->second, width);
+  if (fitted_.size() >= kCacheLimit) fitted_.clear();
+  int size = pixels;
+  // Smaller by the share that overflows, at least a pixel a step, down to a legible floor.
+  constexpr int kSmallest = 8;
+  for (int step = 0; step < 24; ++step) {
+    const Bitmap& b = Render(utf8, size, width);
+    if ((b.width() <= width && b.height() <= height) || size <= kSmallest) break;
+    float share = std::min(b.width() > width ? static_cast<float>(width) / b.width() : 1.0f,
+                           b.height() > height ? static_cast<float>(height) / b.height() : 1.0f);
+    int next = static_cast<int>(std::floor(size * std::max(share, 0.5f)));
+    size = std::max(kSmallest, std::min(size - 1, next));
+  }
+  fitted_[key] = size;
+  return Render(utf8, size, width);
 }
 
 Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) {
@@ -238,6 +293,11 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
   for (auto& s : scripts) {
     if (s == Script::Kana) s = Script::Han;
   }
+  // Each character in its script's face, or in one that has it (punctuation after Hebrew).
+  std::vector<FontSet::Face> faces(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    faces[i] = FaceOf(text[i], FaceFor(scripts[i], cjk), pixels);
+  }
 
   // Words: a break may come after a space, between CJK characters, and at a new line.
   struct Word {
@@ -248,15 +308,15 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c == U'\n') {
-      words.push_back({{scripts[i], {}}, true});
+      words.push_back({{scripts[i], faces[i], {}}, true});
       continue;
     }
     if (c == U'\r') continue;
     bool start =
         words.empty() || words.back().newline || words.back().run.script != scripts[i] ||
-        Cjk(scripts[i]) ||
+        words.back().run.face != faces[i] || Cjk(scripts[i]) ||
         (!words.back().run.text.empty() && IsSpace(words.back().run.text.back()) && !IsSpace(c));
-    if (start) words.push_back({{scripts[i], {}}, false});
+    if (start) words.push_back({{scripts[i], faces[i], {}}, false});
     words.back().run.text.push_back(c);
   }
 
@@ -271,14 +331,14 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
     }
     std::u32string trimmed = w.run.text;
     while (!trimmed.empty() && IsSpace(trimmed.back())) trimmed.pop_back();
-    int full = Measure(w.run, cjk, pixels);
-    int bare = Measure({w.run.script, trimmed}, cjk, pixels);
+    int full = Measure(w.run, pixels);
+    int bare = Measure({w.run.script, w.run.face, trimmed}, pixels);
     if (!lines.back().empty() && line_width + bare > wrapWidth) {
       lines.emplace_back();
       line_width = 0;
     }
     auto& line = lines.back();
-    if (!line.empty() && line.back().script == w.run.script) {
+    if (!line.empty() && line.back().script == w.run.script && line.back().face == w.run.face) {
       line.back().text += w.run.text;
     } else {
       line.push_back(w.run);
@@ -292,7 +352,6 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
     int width = 0, ascent = 0, descent = 0;
   };
   std::vector<DrawnLine> drawn;
-  Prepare(Script::Latin, cjk, pixels);
   int base_ascent = 0, base_descent = 0;
   if (TTF_Font* f = fonts_.Get(FontSet::Face::Latin, pixels)) {
     base_ascent = TTF_FontAscent(f);
@@ -309,7 +368,7 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
     d.descent = base_descent;
     for (auto& run : line) {
       if (run.text.empty()) continue;
-      Segment s = Draw(run, cjk, pixels);
+      Segment s = Draw(run, pixels);
       d.ascent = std::max(d.ascent, s.ascent);
       d.descent = std::max(d.descent, s.descent);
       d.width += s.image.width();

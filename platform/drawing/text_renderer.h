@@ -18,7 +18,13 @@ class TextRenderer {
   // White glyphs on transparent pixels, centred line by line; the caller tints them. The block
   // may be wider than wrapWidth only where one word alone is.
   const Bitmap& Render(const std::string& utf8, int pixels, int wrapWidth);
+  // The same, at the largest size up to `pixels` whose wrapped block fits width x height.
+  const Bitmap& Fit(const std::string& utf8, int pixels, int width, int height);
+  // How many characters no font of ours has a glyph for (drawn as boxes).
+  int MissingGlyphs(const std::string& utf8);
   FontSet& fonts() { return fonts_; }
+  // What the kept text blocks take.
+  size_t bytes() const { return bytes_; }
 
   enum class Script {
     Common,
@@ -40,6 +46,7 @@ class TextRenderer {
  private:
   struct Run {
     Script script;
+    FontSet::Face face;
     std::u32string text;
   };
   struct Segment {
@@ -49,9 +56,11 @@ class TextRenderer {
   };
   Bitmap Layout(const std::string& utf8, int pixels, int wrapWidth);
   FontSet::Face FaceFor(Script s, FontSet::Face cjk) const;
-  TTF_Font* Prepare(Script s, FontSet::Face cjk, int pixels);
-  int Measure(const Run& r, FontSet::Face cjk, int pixels);
-  Segment Draw(const Run& r, FontSet::Face cjk, int pixels);
+  // The face a character is drawn with: its script's, else the first that has it.
+  FontSet::Face FaceOf(char32_t cp, FontSet::Face preferred, int pixels, bool* found = nullptr);
+  TTF_Font* Prepare(const Run& r, int pixels);
+  int Measure(const Run& r, int pixels);
+  Segment Draw(const Run& r, int pixels);
 
   FontSet fonts_;
   struct Entry {
@@ -60,6 +69,9 @@ class TextRenderer {
   };
   std::unordered_map<std::string, Entry> cache_;
   uint64_t clock_ = 0;
+  size_t bytes_ = 0;
+  // The size each fitted text was drawn at, so fitting is worked out once.
+  std::unordered_map<std::string, int> fitted_;
 };
 
 }  // namespace engine

@@ -38,6 +38,10 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool scripted, std::string& e
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
     w->refresh_hz_ = mode.refresh_rate;
   }
+  // The frames are drawn in software and only scaled here: a GL stack would add about 70 MB
+  // (Mesa's llvmpipe where there is no GPU) for that.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   w->window_ = SDL_CreateWindow("Star Stages", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(ww, 90), std::max(wh, 160), SDL_WINDOW_RESIZABLE);
   if (!w->window_) {

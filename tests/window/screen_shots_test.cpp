@@ -296,6 +296,81 @@ screenshot @/turning.png
     }
   }
   EXPECT_GT(changed, 20000);
+  // The curl and its shadow stay in the book: above it and its board (15 pixels round it), the
+  // top bar is as it was, but for the countdown, which runs on.
+  Rect timer = RectOf(out, "GameTimerText");
+  int bar_changed = 0;
+  for (int y = static_cast<int>(book.y + book.h + 20); y < 1920; ++y) {
+    for (int x = 0; x < 1080; ++x) {
+      bool in_timer =
+          x >= timer.x && x < timer.x + timer.w && y >= timer.y - 10 && y < timer.y + timer.h + 10;
+      if (!in_timer && still.At(x, y) != turning.At(x, y)) ++bar_changed;
+    }
+  }
+  EXPECT_EQ(bar_changed, 0);
+}
+
+// Hebrew and Thai questions end in a "?" that their own fonts lack: it is drawn from one that has
+// it, as a narrow mark, not as a box as wide as a letter.
+TEST_P(ScreenShots, QuitQuestionInHebrewAndThaiEndsInAQuestionMarkNotABox) {
+  for (const char* language : {"Hebrew", "Thai"}) {
+    Store({{"AgreeSceneCheck", 1}});
+    std::string out = Play(R"(frames 30
+click MainQuitPannelButton
+dump
+screenshot @/quit.png
+)",
+                           std::string("--language ") + language);
+    ASSERT_EQ(exit_code_, 0) << out;
+    Shot quit(game_.dir() / "quit.png");
+    ASSERT_TRUE(quit.ok());
+    Rect label = RectOf(out, "GameEndText");
+    // The columns of the label that carry text, and the widest gap between letters.
+    std::vector<bool> inked(static_cast<size_t>(label.w), false);
+    int top = 0, bottom = 1 << 20;
+    for (int x = 0; x < static_cast<int>(label.w); ++x) {
+      for (int y = static_cast<int>(label.y); y < static_cast<int>(label.y + label.h); ++y) {
+        if (Shot::Near(quit.At(static_cast<int>(label.x) + x, y), 0xFFFFFF, 40)) {
+          inked[static_cast<size_t>(x)] = true;
+          top = std::max(top, y);
+          bottom = std::min(bottom, y);
+        }
+      }
+    }
+    ASSERT_GT(top, bottom) << language << ": no text drawn";
+    // The mark ends the sentence: leftmost in Hebrew, rightmost in Thai. Its ink spans a
+    // narrow run of columns; a box would be a hollow rectangle half a line wide or more.
+    bool rtl = std::string(language) == "Hebrew";
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(inked.size()); ++i) {
+      int x = rtl ? i : static_cast<int>(inked.size()) - 1 - i;
+      if (inked[static_cast<size_t>(x)]) {
+        if (first < 0) first = x;
+        last = x;
+      } else if (first >= 0) {
+        break;
+      }
+    }
+    // A box's outline runs down both of its sides; a question mark's ends are short.
+    int x0 = std::min(first, last), x1 = std::max(first, last);
+    auto ink = [&](int x, int y) {
+      return Shot::Near(quit.At(static_cast<int>(label.x) + x, y), 0xFFFFFF, 40);
+    };
+    int low = 1 << 20, high = 0;
+    for (int x = x0; x <= x1; ++x) {
+      for (int y = bottom; y <= top; ++y) {
+        if (ink(x, y)) low = std::min(low, y), high = std::max(high, y);
+      }
+    }
+    auto side = [&](int x) {
+      int n = 0;
+      for (int y = low; y <= high; ++y) n += ink(x, y) || ink(x + 1, y) || ink(x - 1, y);
+      return n;
+    };
+    int height = high - low + 1;
+    EXPECT_FALSE(side(x0 + 1) > height * 0.6 && side(x1 - 1) > height * 0.6)
+        << language << ": the sentence ends in a box";
+  }
 }
 
 TEST_P(ScreenShots, JumpingBallStageShowsTheBall) {
@@ -309,6 +384,62 @@ screenshot @/ball.png
   ASSERT_TRUE(ball.ok());
   EXPECT_GT(ball.Count(kWholeScreen, SpriteLibrary::kBallColour, 10), 300);
   EXPECT_GT(ball.Count(kWholeScreen, SpriteLibrary::kStarColour, 12), 300);
+}
+
+TEST_P(ScreenShots, TheLanguageInUseIsDimmedInItsPanel) {
+  Store({{"AgreeSceneCheck", 1}, {"LanguageStats", 1}});
+  std::string out = Play(R"(frames 30
+click LANGUAGEPannelOpen
+dump
+screenshot @/languages.png
+)");
+  ASSERT_EQ(exit_code_, 0) << out;
+  Shot shot(game_.dir() / "languages.png");
+  ASSERT_TRUE(shot.ok());
+  // English is in use: its face is not drawn in the bright blue of the others.
+  const uint32_t face = 0x3DA5E8;
+  Rect in_use = RectOf(out, "Laguagebuttn1"), other = RectOf(out, "Laguagebuttn2");
+  EXPECT_GT(shot.Count(other, face, 12), 10000);
+  EXPECT_LT(shot.Count(in_use, face, 12), 500);
+}
+
+// The walker of the 3D prototype is drawn, on its ground, and the arrow keys move what is seen.
+TEST_P(ScreenShots, PrototypeWalkerIsDrawnAndMovesWithTheArrowKeys) {
+  Store({{"AgreeSceneCheck", 1}});
+  std::string out = Play(R"(frames 20
+screenshot @/before.png
+key left down
+frames 200
+key left up
+screenshot @/after.png
+)",
+                         "--scene Prototype3D");
+  ASSERT_EQ(exit_code_, 0) << out;
+  Shot before(game_.dir() / "before.png"), after(game_.dir() / "after.png");
+  ASSERT_TRUE(before.ok() && after.ok());
+  auto centre_x = [](const Shot& shot, int& count) {
+    double sum = 0;
+    count = 0;
+    for (int y = 0; y < shot.height(); y += 2) {
+      for (int x = 0; x < shot.width(); x += 2) {
+        if (Shot::Near(shot.At(x, y), SpriteLibrary::kPlayerColour, 10)) {
+          sum += x;
+          ++count;
+        }
+      }
+    }
+    return count ? sum / count : 0.0;
+  };
+  int n_before = 0, n_after = 0;
+  double x_before = centre_x(before, n_before), x_after = centre_x(after, n_after);
+  EXPECT_GT(n_before, 2000);
+  EXPECT_GT(n_after, 2000);
+  // A slow walker: about 0.85 units in those frames, some 150 pixels here.
+  EXPECT_LT(x_after, x_before - 80);
+  // The 12 x 12 ground reaches both sides of the screen in front of the walker.
+  const uint32_t grass = 0x55B865;
+  EXPECT_GT(before.Count({0, 300, 100, 600}, grass, 10), 20000);
+  EXPECT_GT(before.Count({980, 300, 100, 600}, grass, 10), 20000);
 }
 
 TEST_P(ScreenShots, AScreenshotThatCannotBeWrittenEndsTheRun) {
