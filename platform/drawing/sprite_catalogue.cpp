@@ -151,6 +151,20 @@ void Star(Bitmap& b, const Ctx&) {
                 Hex(SpriteCatalogue::kStarColour));
 }
 
+// The spinning decoration: a pinwheel, so that nobody takes it for a fourth star to pick up.
+void Pinwheel(Bitmap& b, const Ctx&) {
+  auto [w, h, s, cx, cy] = SizeOf(b);
+  static constexpr uint32_t kBlades[] = {0xE8453C, 0x3D7BE8, 0x49C25B, 0xFF8A3D};
+  const float r = s * 0.47f;
+  for (int i = 0; i < 4; ++i) {
+    const float a = i * kPi / 2;
+    b.FillPolygon({cx, cy, cx + r * std::cos(a), cy + r * std::sin(a),
+                   cx + r * 0.8f * std::cos(a + 1.1f), cy + r * 0.8f * std::sin(a + 1.1f)},
+                  Hex(kBlades[i]));
+  }
+  b.FillCircle(cx, cy, s * 0.08f, kWhite);
+}
+
 void Checkbox(Bitmap& b, const Ctx&) {
   auto [w, h, s, cx, cy] = SizeOf(b);
   b.FillRoundRect(0, 0, w, h, s * 0.18f, Hex(0x8892A6));
@@ -552,7 +566,7 @@ const std::vector<SpriteCatalogue::Entry>& SpriteCatalogue::Entries() {
       {"checkmark", Checkmark},
       {"lock", Lock},
       {"star", Star},
-      {"spinning_star", Star},
+      {"spinning_star", Pinwheel},
       {"money", Coin},
       // The book.
       {"book_cover", BookCover},
