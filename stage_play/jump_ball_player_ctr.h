@@ -34,5 +34,5 @@ class JumpBallPlayerCtr : public engine::Script<JumpBallPlayerCtr> {
 
   engine::Ref<engine::Rigidbody2D> rb2d;
   engine::Ref<engine::BoxCollider2D> box2d;
-  float dirX = 0.0f;
+  [[maybe_unused]] float dirX = 0.0f;  // declared by the game, read by nobody
 };
