@@ -91,11 +91,17 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   SDL_Rect part{0, 0, target.w, target.h};
   if (target.w == last_width_ && target.h == last_height_ && !last_ops_.empty()) {
     part = FrameCanvas::Changed(last_ops_, record.ops(), target.w, target.h);
+    // A part is drawn shifted to its own corner, and a shifted picture's edge can round to the
+    // pixel beside it. A large part is drawn whole instead, at little more cost, and once the
+    // picture stands still it is drawn whole again, edges and all.
+    bool large = part.w * part.h > target.w * target.h / 4;
+    if (large || (part.w <= 0 && drawn_in_parts_)) part = {0, 0, target.w, target.h};
   }
   last_ops_ = record.ops();
   last_width_ = target.w;
   last_height_ = target.h;
   if (part.w <= 0 || part.h <= 0) return {0, 0, 0, 0};
+  drawn_in_parts_ = part.x > 0 || part.y > 0;
   if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
   FrameCanvas c(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4, part);
   DrawAll(engine, c, target.w, target.h);

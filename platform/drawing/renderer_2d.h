@@ -63,6 +63,7 @@ class Renderer2D {
   std::unordered_set<uint64_t> painted_;          // names of the pictures asked for before
   std::optional<Clock::time_point> paint_until_;  // while DrawChanges paints
   bool incomplete_ = false;
+  bool drawn_in_parts_ = false;  // since the last whole picture
 };
 
 }  // namespace engine

@@ -338,4 +338,16 @@ TEST(WindowMatchesHeadless, SameScriptSamePixels) {
   EXPECT_TRUE(a.SameAs(b));
 }
 
+// With no sound to be had, the window plays on silent and says so once on an error line.
+TEST(WindowSound, NoSoundIsOneErrorLine) {
+  if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
+  GameProcess game("nosound");
+  GameProcess::Result run =
+      game.Play("", "frames 3\n", VirtualDisplay::Get().Prefix() + "SDL_AUDIODRIVER=none ");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::regex line(R"((^|\n)ERROR: no sound: [^\n]+\n)");
+  EXPECT_TRUE(std::regex_search(run.output, line)) << run.output;
+  EXPECT_EQ(run.output.find("star-stages: no sound"), std::string::npos) << run.output;
+}
+
 }  // namespace
