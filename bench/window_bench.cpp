@@ -135,6 +135,7 @@ class WindowGame {
     }
     return {(CpuSeconds() - cpu0) / wall, frames / wall, worst, slow};
   }
+  void Hide() { SDL_HideWindow(window_->window()); }
   double worst_ms() const { return worst_ms_; }
   void ResetWorst() { worst_ms_ = 0; }
 
@@ -192,6 +193,22 @@ void BM_BookMidTurn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BookMidTurn)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Hidden, in the middle of a stage: almost nothing, while the game's clock keeps to the real one.
+void BM_HiddenStage(benchmark::State& state) {
+  for (auto _ : state) {
+    WindowGame game(true);
+    if (!game.ok()) return state.SkipWithError("no display");
+    game.Load("Stage1");
+    game.Frames(30);
+    game.Hide();
+    game.Frames(5);
+    double clock0 = game.engine().unscaled_time();
+    Report(state, game.Measure(kSeconds));
+    state.counters["game_clock_s"] = game.engine().unscaled_time() - clock0;
+  }
+}
+BENCHMARK(BM_HiddenStage)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Consent, the main menu, the language panel, stage 1, and home again: the slowest frame.
 void BM_TypicalRoadWorstFrame(benchmark::State& state) {
