@@ -56,6 +56,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool scripted, std::string& e
     return nullptr;
   }
   w->drawing_ = std::make_unique<Renderer2D>();
+  // The overlay panels are pictures of the whole screen, the costliest to paint: painted here,
+  // before the first frame, rather than when the first panel opens.
+  w->drawing_->sprites().Get("panel", w->width_, w->height_);
   w->audio_ = std::make_unique<AudioOutput>();
   w->last_counter_ = SDL_GetPerformanceCounter();
   return w;
