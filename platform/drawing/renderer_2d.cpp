@@ -88,14 +88,17 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   DrawAll(engine, record, target.w, target.h);
   paint_until_.reset();
   if (incomplete_) return {0, 0, 0, 0};
-  SDL_Rect part{0, 0, target.w, target.h};
+  const SDL_Rect whole{0, 0, target.w, target.h};
+  SDL_Rect changed = whole;  // where this frame can differ from the picture in the target
+  SDL_Rect part = whole;     // what is drawn again
   if (target.w == last_width_ && target.h == last_height_ && !last_ops_.empty()) {
-    part = FrameCanvas::Changed(last_ops_, record.ops(), target.w, target.h);
+    changed = part = FrameCanvas::Changed(last_ops_, record.ops(), target.w, target.h);
     // A part is drawn shifted to its own corner, and a shifted picture's edge can round to the
     // pixel beside it. A large part is drawn whole instead, at little more cost, and once the
     // picture stands still it is drawn whole again, edges and all.
     bool large = part.w * part.h > target.w * target.h / 4;
-    if (large || (part.w <= 0 && drawn_in_parts_)) part = {0, 0, target.w, target.h};
+    if (large || (part.w <= 0 && drawn_in_parts_)) part = whole;
+    if (drawn_in_parts_ && part.w == whole.w && part.h == whole.h) changed = whole;
   }
   last_ops_ = record.ops();
   last_width_ = target.w;
@@ -106,7 +109,7 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   FrameCanvas c(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4, part);
   DrawAll(engine, c, target.w, target.h);
   if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
-  return part;
+  return changed;
 }
 
 const Bitmap* Renderer2D::Sprite(const std::string& name, int width, int height) {

@@ -25,9 +25,10 @@ class Renderer2D {
   // The target is a 32-bit ARGB surface of the engine's screen size.
   void Draw(Engine& engine, SDL_Surface& target);
   // Draws into a target that holds this renderer's last frame only what differs from it, and
-  // says where: an empty rectangle when the frame looks the same, or when it is not ready yet
-  // (its new pictures take more than a frame's share of time to paint: the next calls go on with
-  // them). The first call, and any after the target's size changed, draw everything.
+  // says where the target changed: an empty rectangle when the frame looks the same, or when it
+  // is not ready yet (its new pictures take more than a frame's share of time to paint: the next
+  // calls go on with them). The first call, and any after the target's size changed, draw
+  // everything.
   SDL_Rect DrawChanges(Engine& engine, SDL_Surface& target);
 
   // Where a full-screen ad's close button sits, in screen pixels (origin bottom left).
