@@ -175,27 +175,68 @@ void AdSdk::Show(std::shared_ptr<AdObject> ad) {
     });
     return;
   }
-  on_screen_.push_back(ad);
+  long id = next_show_++;
+  on_screen_.push_back({ad, id, NowLocked()});
   // Written under the lock, so the opening event cannot come before this line.
   log_.Write(LogLevel::Platform, std::string(KindName(kind)) + " ad shown: " + ad->adUnitId());
   QueueNowLocked([this, ad] { Deliver(ad, "opening", [&] { ad->RaiseOpening(); }); });
   if (step_mode_) return;
+  // Watched to its end; an ad the player closed before then has gone from the screen already.
   double closes = NowLocked() + show_seconds_;
   if (kind == AdKind::Rewarded) {
     Reward reward = reward_;
-    QueueLocked(closes, [this, ad, reward] {
+    QueueLocked(closes, [this, ad, id, reward] {
+      {
+        std::lock_guard l(mu_);
+        if (!OnScreenLocked(id)) return;
+      }
       Deliver(ad, "reward", [&] { ad->RaiseEarnedReward(reward); });
     });
   }
-  QueueLocked(closes, [this, ad] {
+  QueueLocked(closes, [this, ad, id] {
     {
       std::lock_guard l(mu_);
-      on_screen_.erase(std::remove(on_screen_.begin(), on_screen_.end(), ad), on_screen_.end());
+      auto it = std::find_if(on_screen_.begin(), on_screen_.end(),
+                             [id](const Shown& s) { return s.id == id; });
+      if (it == on_screen_.end()) return;
+      on_screen_.erase(it);
     }
     log_.Write(LogLevel::Platform,
                std::string(KindName(ad->kind())) + " ad closed: " + ad->adUnitId());
     Deliver(ad, "closed", [&] { ad->RaiseClosed(); });
   });
+}
+
+bool AdSdk::OnScreenLocked(long id) const {
+  return std::any_of(on_screen_.begin(), on_screen_.end(),
+                     [id](const Shown& s) { return s.id == id; });
+}
+
+void AdSdk::CloseLocked(std::deque<Shown>::iterator it) {
+  auto ad = it->ad;
+  on_screen_.erase(it);
+  QueueNowLocked([this, ad] {
+    log_.Write(LogLevel::Platform,
+               std::string(KindName(ad->kind())) + " ad closed: " + ad->adUnitId());
+    Deliver(ad, "closed", [&] { ad->RaiseClosed(); });
+  });
+}
+
+RectTransform::Rect AdSdk::CloseButton(int w, int h) {
+  return {static_cast<float>(w) - 170.0f, static_cast<float>(h) - 170.0f, 130.0f, 130.0f};
+}
+
+bool AdSdk::Tap(glm::vec2 p, int w, int h) {
+  std::lock_guard lock(mu_);
+  if (on_screen_.empty() || !CloseButton(w, h).Contains(p)) return false;
+  CloseLocked(std::prev(on_screen_.end()));
+  return true;
+}
+
+double AdSdk::SecondsLeftOnTop() const {
+  std::lock_guard lock(mu_);
+  if (on_screen_.empty()) return -1.0;
+  return std::max(0.0, on_screen_.back().opened + show_seconds_ - engine_.unscaled_time());
 }
 
 void AdSdk::Settle(const std::shared_ptr<AdObject>& ad, bool success, const std::string& message) {
@@ -241,7 +282,8 @@ bool AdSdk::FinishLoad(bool success, std::string message) {
 
 bool AdSdk::EarnReward() {
   std::lock_guard lock(mu_);
-  for (auto& ad : on_screen_) {
+  for (auto& shown : on_screen_) {
+    auto ad = shown.ad;
     if (ad->kind() != AdKind::Rewarded) continue;
     Reward reward = reward_;
     QueueNowLocked(
@@ -254,19 +296,14 @@ bool AdSdk::EarnReward() {
 bool AdSdk::CloseAd() {
   std::lock_guard lock(mu_);
   if (on_screen_.empty()) return false;
-  auto ad = on_screen_.front();
-  on_screen_.pop_front();
-  QueueNowLocked([this, ad] {
-    log_.Write(LogLevel::Platform,
-               std::string(KindName(ad->kind())) + " ad closed: " + ad->adUnitId());
-    Deliver(ad, "closed", [&] { ad->RaiseClosed(); });
-  });
+  CloseLocked(on_screen_.begin());
   return true;
 }
 
 bool AdSdk::LeaveApplication() {
   std::lock_guard lock(mu_);
-  for (auto& ad : on_screen_) {
+  for (auto& shown : on_screen_) {
+    auto ad = shown.ad;
     if (ad->kind() != AdKind::Interstitial) continue;
     QueueNowLocked(
         [this, ad] { Deliver(ad, "leaving application", [&] { ad->RaiseLeavingApplication(); }); });
@@ -288,6 +325,9 @@ void AdSdk::Flush() {
 }
 
 void AdSdk::EndOfFrame() {
+  // A tap that reached the frame as input (an input script's) on the close button of an ad.
+  const InputState& in = engine_.input();
+  if (in.mouse_up[0]) Tap(in.pointer, engine_.screen().width, engine_.screen().height);
   {
     std::lock_guard lock(mu_);
     published_ = std::max(published_, engine_.unscaled_time());

@@ -18,6 +18,7 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/transform.h"
 
 namespace engine {
 
@@ -263,6 +264,16 @@ class AdSdk : public EngineModule {
   Stats stats() const;
   int waitingLoads() const;
   int adsOnScreen() const;
+
+  // The close button each full-screen ad shows at the top right, in screen pixels (origin
+  // bottom left).
+  static RectTransform::Rect CloseButton(int screenWidth, int screenHeight);
+  // A tap of the player's on a screen of that size: on the close button of the ad on top, it
+  // closes that ad there and then, as the player's close in a real SDK does (a rewarded ad
+  // closed before its end grants nothing). True when it closed one.
+  bool Tap(glm::vec2 screenPoint, int screenWidth, int screenHeight);
+  // Seconds until the ad on top closes by itself; negative with no ad on screen.
+  double SecondsLeftOnTop() const;
   std::thread::id threadId() const { return thread_.get_id(); }
 
   // Called by the ad objects, from any thread.
@@ -289,6 +300,14 @@ class AdSdk : public EngineModule {
   void Deliver(const std::shared_ptr<AdObject>& ad, const char* what,
                const std::function<void()>& raise);
   static const char* KindName(AdKind kind);
+  struct Shown {
+    std::shared_ptr<AdObject> ad;
+    long id;
+    double opened;
+  };
+  bool OnScreenLocked(long id) const;
+  // Takes a shown ad off the screen and queues its closed event.
+  void CloseLocked(std::deque<Shown>::iterator it);
 
   Engine& engine_;
   LogSink& log_;
@@ -297,7 +316,8 @@ class AdSdk : public EngineModule {
   std::condition_variable idle_;
   std::vector<Event> queue_;
   std::deque<std::shared_ptr<AdObject>> waiting_loads_;  // step mode
-  std::deque<std::shared_ptr<AdObject>> on_screen_;
+  std::deque<Shown> on_screen_;                          // oldest first
+  long next_show_ = 0;
   long next_seq_ = 0;
   long released_seq_ = 0;   // held events queued before this are due
   double published_ = 0.0;  // the clock up to which events may be delivered

@@ -76,19 +76,94 @@ std::string Renderer2D::SpriteNameOf(const Renderer& r) {
 }
 
 RectTransform::Rect Renderer2D::AdCloseButton(int w, int h) {
-  return {static_cast<float>(w) - 170.0f, static_cast<float>(h) - 170.0f, 130.0f, 130.0f};
+  return AdSdk::CloseButton(w, h);
 }
 
 void Renderer2D::Draw(Engine& engine, SDL_Surface& target) {
   if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
-  Rasterizer r(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4);
-  DrawWorld(engine, r, target.w, target.h);
-  DrawUi(engine, r, target.h);
-  DrawAds(engine, r, target.w, target.h);
+  FrameCanvas c(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4,
+                {0, 0, target.w, target.h});
+  DrawAll(engine, c, target.w, target.h);
   if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
 }
 
-void Renderer2D::DrawWorld(Engine& engine, Rasterizer& r, int width, int height) {
+SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
+  FrameCanvas record(target.w, target.h);
+  // New pictures are painted for a limited time each frame; a frame that still lacks some is
+  // not shown, and the last one stays on screen while the next frames paint the rest.
+  paint_until_ = Clock::now() + kPaintBudget;
+  incomplete_ = false;
+  DrawAll(engine, record, target.w, target.h);
+  paint_until_.reset();
+  if (incomplete_) return {0, 0, 0, 0};
+  const SDL_Rect whole{0, 0, target.w, target.h};
+  SDL_Rect changed = whole;  // where this frame can differ from the picture in the target
+  SDL_Rect part = whole;     // what is drawn again
+  if (target.w == last_width_ && target.h == last_height_ && !last_ops_.empty()) {
+    changed = part = FrameCanvas::Changed(last_ops_, record.ops(), target.w, target.h);
+    // A part is drawn shifted to its own corner, and a shifted picture's edge can round to the
+    // pixel beside it. A large part is drawn whole instead, at little more cost, and once the
+    // picture stands still it is drawn whole again, edges and all.
+    bool large = part.w * part.h > target.w * target.h / 4;
+    if (large || (part.w <= 0 && drawn_in_parts_)) part = whole;
+    if (drawn_in_parts_ && part.w == whole.w && part.h == whole.h) changed = whole;
+  }
+  last_ops_ = record.ops();
+  last_width_ = target.w;
+  last_height_ = target.h;
+  if (part.w <= 0 || part.h <= 0) return {0, 0, 0, 0};
+  drawn_in_parts_ = part.x > 0 || part.y > 0;
+  if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
+  FrameCanvas c(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4, part);
+  DrawAll(engine, c, target.w, target.h);
+  if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+  return changed;
+}
+
+const Bitmap* Renderer2D::Sprite(const std::string& name, int width, int height) {
+  uint64_t key = FrameCanvas::Name(name, width, height);
+  if (!painted_.count(key) && paint_until_ && Clock::now() > *paint_until_) {
+    incomplete_ = true;
+    return nullptr;
+  }
+  painted_.insert(key);
+  return &sprites_.Get(name, width, height);
+}
+
+const Bitmap* Renderer2D::TextBlock(const std::string& text, int pixels, int wrapWidth) {
+  // Told apart from a sprite of the same name by a negative size.
+  uint64_t key = FrameCanvas::Name(text, -pixels, wrapWidth);
+  if (!painted_.count(key) && paint_until_ && Clock::now() > *paint_until_) {
+    incomplete_ = true;
+    return nullptr;
+  }
+  painted_.insert(key);
+  return &text_.Render(text, pixels, wrapWidth);
+}
+
+uint64_t Renderer2D::LabelName(const std::string& text, int pixels, int width, int height) {
+  // Told apart from a sprite and a text block of the same name by its height.
+  return FrameCanvas::Name(text, -pixels, width) ^
+         (static_cast<uint64_t>(height) * 0x9E3779B97F4A7C15ull);
+}
+
+const Bitmap* Renderer2D::LabelBlock(const std::string& text, int pixels, int width, int height) {
+  uint64_t key = LabelName(text, pixels, width, height);
+  if (!painted_.count(key) && paint_until_ && Clock::now() > *paint_until_) {
+    incomplete_ = true;
+    return nullptr;
+  }
+  painted_.insert(key);
+  return &text_.Fit(text, pixels, width, height);
+}
+
+void Renderer2D::DrawAll(Engine& engine, FrameCanvas& c, int width, int height) {
+  DrawWorld(engine, c, width, height);
+  DrawUi(engine, c, height);
+  DrawAds(engine, c, width, height);
+}
+
+void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int width, int height) {
   Ref<Camera> cam_ref = Camera::main();
   Camera* cam = cam_ref.get();
   if (!cam) {
@@ -144,7 +219,10 @@ void Renderer2D::DrawWorld(Engine& engine, Rasterizer& r, int width, int height)
       glm::vec2 br = corner(0.5f, -0.5f);
       float unit = std::max(glm::length(tr - tl) / nx, glm::length(br - bl) / nx);
       int px = std::clamp(static_cast<int>(std::lround(unit)), 1, 1024);
-      Rasterizer::Source src = SourceOf(sprites_.Get(name, px, px));
+      const Bitmap* cellPicture = Sprite(name, px, px);
+      if (!cellPicture) continue;
+      Rasterizer::Source src = SourceOf(*cellPicture);
+      const uint64_t what = FrameCanvas::Name(name, px, px);
       if (!cleared) r.Clear(kClearColour);
       cleared = true;
       for (int j = 0; j < ny; ++j) {
@@ -156,8 +234,8 @@ void Renderer2D::DrawWorld(Engine& engine, Rasterizer& r, int width, int height)
           // corners, each cut to the cell, so that the two meet without a gap.
           glm::vec2 a = corner(x0, y1), b = corner(x1, y1), c = corner(x0, y0), d = corner(x1, y0);
           std::vector<ClipPolygon> cell{{a, b, d, c}};
-          r.DrawQuad(a, b, c, &src, 0xffffffffu, cell);
-          r.DrawQuad(d, c, b, &src, 0xffffffffu, cell);
+          r.DrawQuad(a, b, c, &src, 0xffffffffu, cell, what);
+          r.DrawQuad(d, c, b, &src, 0xffffffffu, cell, what);
         }
       }
       continue;
@@ -165,8 +243,9 @@ void Renderer2D::DrawWorld(Engine& engine, Rasterizer& r, int width, int height)
     int w = static_cast<int>(std::lround(std::fabs(scale.x) * per_unit));
     int h = static_cast<int>(std::lround(std::fabs(scale.y) * per_unit));
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) continue;
-    const Bitmap& tex = sprites_.Get(name, w, h);
-    Rasterizer::Source src = SourceOf(tex);
+    const Bitmap* tex = Sprite(name, w, h);
+    if (!tex) continue;
+    Rasterizer::Source src = SourceOf(*tex);
     src.offset = offset;
     src.wrap = offset != glm::vec2(0.0f);
     if (!cleared) {
@@ -178,12 +257,12 @@ void Renderer2D::DrawWorld(Engine& engine, Rasterizer& r, int width, int height)
       if (!covers) r.Clear(kClearColour);
       cleared = true;
     }
-    r.DrawQuad(tl, tr, bl, &src, 0xffffffffu, {});
+    r.DrawQuad(tl, tr, bl, &src, 0xffffffffu, {}, FrameCanvas::Name(name, w, h));
   }
   if (!cleared) r.Clear(kClearColour);
 }
 
-void Renderer2D::DrawUi(Engine& engine, Rasterizer& r, int height) {
+void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
   double now = engine.unscaled_time();
   for (GameObject* g : engine.GetModule<EventSystem>().DrawOrder()) {
     auto* rt = dynamic_cast<RectTransform*>(&g->transform());
@@ -219,18 +298,24 @@ void Renderer2D::DrawUi(Engine& engine, Rasterizer& r, int height) {
       int w = static_cast<int>(std::lround(std::fabs(rt->sizeDelta.x * scale.x) * pulse));
       int h = static_cast<int>(std::lround(std::fabs(rt->sizeDelta.y * scale.y) * pulse));
       if (img->sprite.empty()) {
-        r.DrawQuad(tl, tr, bl, nullptr, Tint(colour), masks);
+        r.DrawQuad(tl, tr, bl, nullptr, Tint(colour), masks, 0);
       } else if (w > 0 && h > 0 && w <= 8192 && h <= 8192) {
-        Rasterizer::Source src = SourceOf(sprites_.Get(img->sprite, w, h));
-        r.DrawQuad(tl, tr, bl, &src, Tint(colour), masks);
+        const Bitmap* pic = Sprite(img->sprite, w, h);
+        Rasterizer::Source src = pic ? SourceOf(*pic) : Rasterizer::Source{};
+        if (pic)
+          r.DrawQuad(tl, tr, bl, &src, Tint(colour), masks, FrameCanvas::Name(img->sprite, w, h));
       }
     }
     if (draw_text && rt->sizeDelta.x > 0 && rt->sizeDelta.y > 0) {
       float sx = glm::length(c[2] - c[1]) / rt->sizeDelta.x * pulse;
       float sy = glm::length(c[0] - c[1]) / rt->sizeDelta.y * pulse;
       if (sx <= 0 || sy <= 0) continue;
-      const Bitmap& block = LabelImage(*text, rt->sizeDelta, {sx, sy});
-      if (block.empty()) continue;
+      const int fitWidth = static_cast<int>(std::floor(rt->sizeDelta.x * sx));
+      const int fitHeight = static_cast<int>(std::floor(rt->sizeDelta.y * sy));
+      const int pixels = static_cast<int>(std::lround(text->fontSize * sy));
+      const Bitmap* rendered = LabelBlock(text->text, pixels, fitWidth, fitHeight);
+      if (!rendered || rendered->empty()) continue;
+      const Bitmap& block = *rendered;
       auto rect = rt->rect();
       glm::vec2 mid = rect.center();
       float bw = block.width() / sx, bh = block.height() / sy;
@@ -246,8 +331,9 @@ void Renderer2D::DrawUi(Engine& engine, Rasterizer& r, int height) {
       glm::vec2 drop{std::max(1.0f, px * 0.05f), std::max(1.0f, px * 0.06f)};
       uint32_t shadow =
           Premultiply(Hex(0, static_cast<uint8_t>(110 * std::clamp(text->color.a, 0.0f, 1.0f))));
-      r.DrawQuad(tl + drop, tr + drop, bl + drop, &src, shadow, masks);
-      r.DrawQuad(tl, tr, bl, &src, Tint(text->color), masks);
+      uint64_t what = LabelName(text->text, pixels, fitWidth, fitHeight);
+      r.DrawQuad(tl + drop, tr + drop, bl + drop, &src, shadow, masks, what);
+      r.DrawQuad(tl, tr, bl, &src, Tint(text->color), masks, what);
     }
   }
 }
@@ -259,50 +345,52 @@ const Bitmap& Renderer2D::LabelImage(const Text& text, glm::vec2 size, glm::vec2
   return text_.Fit(text.text, px, w, h);
 }
 
-void Renderer2D::DrawLabel(Rasterizer& r, const std::string& s, int pixels, glm::vec2 centre,
+void Renderer2D::DrawLabel(FrameCanvas& r, const std::string& s, int pixels, glm::vec2 centre,
                            uint32_t tint) {
-  const Bitmap& b = text_.Render(s, pixels, 4096);
-  if (b.empty()) return;
+  const Bitmap* rendered = TextBlock(s, pixels, 4096);
+  if (!rendered || rendered->empty()) return;
+  const Bitmap& b = *rendered;
   Rasterizer::Source src = SourceOf(b);
   glm::vec2 tl{std::round(centre.x - b.width() / 2.0f), std::round(centre.y - b.height() / 2.0f)};
-  r.DrawQuad(tl, tl + glm::vec2(b.width(), 0), tl + glm::vec2(0, b.height()), &src, tint, {});
+  r.DrawQuad(tl, tl + glm::vec2(b.width(), 0), tl + glm::vec2(0, b.height()), &src, tint, {},
+             FrameCanvas::Name(s, pixels, 4096));
 }
 
-void Renderer2D::DrawAds(Engine& engine, Rasterizer& r, int width, int height) {
+void Renderer2D::DrawAds(Engine& engine, FrameCanvas& r, int width, int height) {
   AdSdk* sdk = engine.FindModule<AdSdk>();
   if (!sdk) return;
   float w = static_cast<float>(width), h = static_cast<float>(height);
   if (sdk->stats().bannersOnScreen > 0) {
     // The smart banner: the full width at the top of the screen.
     float bh = kBannerHeight;
-    r.DrawQuad({0, 0}, {w, 0}, {0, bh}, nullptr, Premultiply(Hex(0xF7F7F7)), {});
-    r.DrawQuad({0, bh - 4}, {w, bh - 4}, {0, bh}, nullptr, Premultiply(Hex(0xC8CCD4)), {});
-    r.DrawQuad({24, 40}, {104, 40}, {24, 96}, nullptr, Premultiply(Hex(0xF2A23A)), {});
+    r.DrawQuad({0, 0}, {w, 0}, {0, bh}, nullptr, Premultiply(Hex(0xF7F7F7)), {}, 0);
+    r.DrawQuad({0, bh - 4}, {w, bh - 4}, {0, bh}, nullptr, Premultiply(Hex(0xC8CCD4)), {}, 0);
+    r.DrawQuad({24, 40}, {104, 40}, {24, 96}, nullptr, Premultiply(Hex(0xF2A23A)), {}, 0);
     DrawLabel(r, "Ad", 36, {64, 68}, Premultiply(Hex(0xFFFFFF)));
     DrawLabel(r, "Test banner ad", 48, {w / 2 + 40, bh / 2}, Premultiply(Hex(0x3C4150)));
   }
-  int shown = sdk->adsOnScreen();
-  if (shown > ads_seen_) ad_opened_at_ = engine.unscaled_time();
-  ads_seen_ = shown;
-  if (shown == 0) return;
+  double left_seconds = sdk->SecondsLeftOnTop();
+  if (left_seconds < 0) return;
   // A full-screen ad over the game, with its close button at the top right.
-  r.DrawQuad({0, 0}, {w, 0}, {0, h}, nullptr, Premultiply(Hex(0x1B1F2A)), {});
-  const Bitmap& card = sprites_.Get("ad_card", 900, 1100);
-  Rasterizer::Source src = SourceOf(card);
+  r.DrawQuad({0, 0}, {w, 0}, {0, h}, nullptr, Premultiply(Hex(0x1B1F2A)), {}, 0);
   glm::vec2 tl{(w - 900) / 2, (h - 1100) / 2};
-  r.DrawQuad(tl, tl + glm::vec2(900, 0), tl + glm::vec2(0, 1100), &src, 0xffffffffu, {});
+  if (const Bitmap* card = Sprite("ad_card", 900, 1100)) {
+    Rasterizer::Source src = SourceOf(*card);
+    r.DrawQuad(tl, tl + glm::vec2(900, 0), tl + glm::vec2(0, 1100), &src, 0xffffffffu, {},
+               FrameCanvas::Name("ad_card", 900, 1100));
+  }
   DrawLabel(r, "Test ad", 96, {w / 2, h / 2 - 80}, Premultiply(Hex(0xFFFFFF)));
   DrawLabel(r, "It closes by itself in a few seconds.", 44, {w / 2, h / 2 + 60},
             Premultiply(Hex(0xFFFFFF, 220)));
   auto close = AdCloseButton(width, height);
-  const Bitmap& x =
-      sprites_.Get("btn_close", static_cast<int>(close.width), static_cast<int>(close.height));
-  Rasterizer::Source xs = SourceOf(x);
+  int cw = static_cast<int>(close.width), ch = static_cast<int>(close.height);
   glm::vec2 ctl{close.x, h - close.y - close.height};
-  r.DrawQuad(ctl, ctl + glm::vec2(close.width, 0), ctl + glm::vec2(0, close.height), &xs,
-             0xffffffffu, {});
-  int left =
-      std::max(0, static_cast<int>(std::ceil(5.0 - (engine.unscaled_time() - ad_opened_at_))));
+  if (const Bitmap* x = Sprite("btn_close", cw, ch)) {
+    Rasterizer::Source xs = SourceOf(*x);
+    r.DrawQuad(ctl, ctl + glm::vec2(close.width, 0), ctl + glm::vec2(0, close.height), &xs,
+               0xffffffffu, {}, FrameCanvas::Name("btn_close", cw, ch));
+  }
+  int left = static_cast<int>(std::ceil(left_seconds));
   DrawLabel(r, std::to_string(left), 40, {ctl.x + close.width / 2, ctl.y + close.height + 36},
             Premultiply(Hex(0xFFFFFF, 200)));
 }

@@ -4,6 +4,12 @@
 // top. The same drawing serves the window and the offscreen screenshots.
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/drawing/frame_canvas.h"
 #include "platform/drawing/sprite_library.h"
 #include "platform/drawing/text_renderer.h"
 #include "platform/transform.h"
@@ -11,7 +17,6 @@
 namespace engine {
 
 class Engine;
-class Rasterizer;
 class Renderer;
 class Text;
 struct Color;
@@ -21,6 +26,12 @@ class Renderer2D {
   Renderer2D();
   // The target is a 32-bit ARGB surface of the engine's screen size.
   void Draw(Engine& engine, SDL_Surface& target);
+  // Draws into a target that holds this renderer's last frame only what differs from it, and
+  // says where the target changed: an empty rectangle when the frame looks the same, or when it
+  // is not ready yet (its new pictures take more than a frame's share of time to paint: the next
+  // calls go on with them). The first call, and any after the target's size changed, draw
+  // everything.
+  SDL_Rect DrawChanges(Engine& engine, SDL_Surface& target);
 
   // Where a full-screen ad's close button sits, in screen pixels (origin bottom left).
   static RectTransform::Rect AdCloseButton(int screenWidth, int screenHeight);
@@ -41,17 +52,32 @@ class Renderer2D {
   TextRenderer& text() { return text_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  // How long one DrawChanges may spend painting pictures it has not painted before.
+  static constexpr std::chrono::milliseconds kPaintBudget{12};
+  // A sprite or a text block; null when painting it would overrun the frame's budget.
+  const Bitmap* Sprite(const std::string& name, int width, int height);
+  const Bitmap* TextBlock(const std::string& text, int pixels, int wrapWidth);
+  // A label fitted to its rectangle (see LabelImage), under the same budget.
+  const Bitmap* LabelBlock(const std::string& text, int pixels, int width, int height);
+  static uint64_t LabelName(const std::string& text, int pixels, int width, int height);
+  void DrawAll(Engine& engine, FrameCanvas& c, int width, int height);
   // Clears first unless its first picture covers the whole screen.
-  void DrawWorld(Engine& engine, Rasterizer& r, int width, int height);
-  void DrawUi(Engine& engine, Rasterizer& r, int height);
-  void DrawAds(Engine& engine, Rasterizer& r, int width, int height);
-  void DrawLabel(Rasterizer& r, const std::string& text, int pixels, glm::vec2 centre,
+  void DrawWorld(Engine& engine, FrameCanvas& c, int width, int height);
+  void DrawUi(Engine& engine, FrameCanvas& c, int height);
+  void DrawAds(Engine& engine, FrameCanvas& c, int width, int height);
+  void DrawLabel(FrameCanvas& c, const std::string& text, int pixels, glm::vec2 centre,
                  uint32_t tint);
 
   TextRenderer text_;
   SpriteLibrary sprites_;
-  int ads_seen_ = 0;
-  double ad_opened_at_ = 0.0;
+  std::vector<FrameCanvas::Op> last_ops_;  // what the last DrawChanges drew
+  int last_width_ = 0;
+  int last_height_ = 0;
+  std::unordered_set<uint64_t> painted_;          // names of the pictures asked for before
+  std::optional<Clock::time_point> paint_until_;  // while DrawChanges paints
+  bool incomplete_ = false;
+  bool drawn_in_parts_ = false;  // since the last whole picture
 };
 
 }  // namespace engine

@@ -7,7 +7,6 @@
 
 #include "platform/drawing/renderer_2d.h"
 #include "platform/engine.h"
-#include "platform/window/window_backend.h"
 
 namespace engine {
 namespace {
@@ -21,23 +20,18 @@ Renderer2D& Offscreen() {
 }  // namespace
 
 bool Screenshot::Save(Engine& engine, const std::string& path, std::string& error) {
-  SDL_Surface* frame = nullptr;
-  SDL_Surface* own = nullptr;
-  if (auto* window = dynamic_cast<WindowBackend*>(&engine.backend()); window && window->frame()) {
-    frame = window->frame();
-  } else {
-    own = SDL_CreateRGBSurfaceWithFormat(0, engine.screen().width, engine.screen().height, 32,
-                                         SDL_PIXELFORMAT_ARGB8888);
-    if (!own) {
-      error = std::string("cannot make the frame: ") + SDL_GetError();
-      return false;
-    }
-    Offscreen().Draw(engine, *own);
-    frame = own;
+  // Drawn whole, at the screen's size, in the window as headless: the window draws only what
+  // changes, at whatever size it has.
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(
+      0, engine.screen().width, engine.screen().height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!frame) {
+    error = std::string("cannot make the frame: ") + SDL_GetError();
+    return false;
   }
+  Offscreen().Draw(engine, *frame);
   bool ok = IMG_SavePNG(frame, path.c_str()) == 0;
   if (!ok) error = "cannot write " + path + ": " + IMG_GetError();
-  if (own) SDL_FreeSurface(own);
+  SDL_FreeSurface(frame);
   return ok;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A PNG of the frame as the window shows it: the window's own last frame when there is one,
-// else the same drawing done offscreen, so that headless runs can be looked at too.
+// A PNG of the frame as the window shows it, drawn whole offscreen at the screen's size, so that
+// a run gives the same picture in the window and headless.
 #include <string>
 
 namespace engine {

@@ -1,6 +1,8 @@
 #include "platform/window/audio_output.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -79,8 +81,20 @@ std::vector<int16_t> AudioOutput::Generate(Sound s) {
 }
 
 AudioOutput::AudioOutput() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    std::fprintf(stderr, "star-stages: no sound: %s\n", Mix_GetError());
+  // The sound system's libraries write their own complaints to standard error while they look
+  // for a device; the player gets our one line instead.
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  bool opened = started && Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0;
+  if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+  if (null >= 0) close(null);
+  if (saved >= 0) close(saved);
+  if (!opened) {
+    error_ = std::string("no sound: ") + Mix_GetError();
+    if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   ready_ = true;

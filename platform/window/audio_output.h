@@ -23,6 +23,8 @@ class AudioOutput {
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   bool ready() const { return ready_; }
+  // Why there is no sound, when there is none; the window reports it once the log stands.
+  const std::string& error() const { return error_; }
   void Sync(Engine& engine);
 
   enum class Sound { Music, PageTurn, Blip };
@@ -44,6 +46,7 @@ class AudioOutput {
   void Halt(Track& t);
 
   bool ready_ = false;
+  std::string error_;
   std::vector<int16_t> samples_[3];
   Mix_Chunk* chunks_[3] = {nullptr, nullptr, nullptr};
   std::map<const AudioSource*, Track> tracks_;

@@ -18,6 +18,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool scripted, std::string& e
     error = "no display (DISPLAY is not set)";
     return nullptr;
   }
+  // The click that focuses the window is also a press in the game.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
@@ -38,40 +40,26 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool scripted, std::string& e
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
     w->refresh_hz_ = mode.refresh_rate;
   }
-  // The frames are drawn in software and only scaled here: a GL stack would add about 70 MB
-  // (Mesa's llvmpipe where there is no GPU) for that.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   w->window_ = SDL_CreateWindow("Star Stages", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(ww, 90), std::max(wh, 160), SDL_WINDOW_RESIZABLE);
   if (!w->window_) {
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  // A script runs as fast as it can; a person plays at the display's rate.
-  Uint32 flags = scripted ? 0 : SDL_RENDERER_PRESENTVSYNC;
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, flags);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->renderer_) {
-    error = std::string("no window: ") + SDL_GetError();
-    return nullptr;
-  }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(w->renderer_, &info) == 0) {
-    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  }
-  // Letterboxed to the screen's aspect; mouse positions arrive in screen pixels.
-  SDL_RenderSetLogicalSize(w->renderer_, w->width_, w->height_);
-  w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, w->width_, w->height_);
+  // The frame is scaled into the window's own pixels, and only the changed part is sent to the
+  // display: cheaper than a full-window draw through a GL that may itself run in software, and
+  // without the 70 MB a GL stack adds (Mesa's llvmpipe where there is no GPU).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   w->frame_ =
       SDL_CreateRGBSurfaceWithFormat(0, w->width_, w->height_, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!w->texture_ || !w->frame_) {
+  if (!w->frame_ || !SDL_GetWindowSurface(w->window_)) {
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
   }
   w->drawing_ = std::make_unique<Renderer2D>();
+  // The overlay panels are pictures of the whole screen, the costliest to paint: painted here,
+  // before the first frame, rather than when the first panel opens.
+  w->drawing_->sprites().Get("panel", w->width_, w->height_);
   w->audio_ = std::make_unique<AudioOutput>();
   w->last_counter_ = SDL_GetPerformanceCounter();
   return w;
@@ -81,14 +69,13 @@ WindowBackend::~WindowBackend() {
   audio_.reset();
   drawing_.reset();
   if (frame_) SDL_FreeSurface(frame_);
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-glm::vec2 WindowBackend::ToScreen(int x, int y, int screenHeight) {
-  return {static_cast<float>(x) + 0.5f, static_cast<float>(screenHeight - y) - 0.5f};
+glm::vec2 WindowBackend::ToScreen(int x, int y) const {
+  glm::vec2 f = scaler_.ToFrame(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+  return {f.x, static_cast<float>(height_) - f.y};
 }
 
 float WindowBackend::FrameSeconds() {
@@ -106,19 +93,31 @@ void WindowBackend::OnEvent(const SDL_Event& e, InputState& input) {
     if (Engine* eng = Engine::CurrentOrNull()) eng->RequestQuit();
     return;
   }
+  if (e.type == SDL_WINDOWEVENT &&
+      (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+       e.window.event == SDL_WINDOWEVENT_RESTORED ||
+       e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    needs_present_ = true;  // the display wants the picture again
+  }
   if (scripted_) return;  // the script's input only
   auto button = [](Uint8 b) {
     return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
   };
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      if (!ad_on_screen_) input.pointer = ToScreen(e.motion.x, e.motion.y, height_);
+      if (!ad_on_screen_) input.pointer = ToScreen(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int b = button(e.button.button);
+      if (b == 0 && ad_on_screen_ && e.type == SDL_MOUSEBUTTONUP) {
+        // The ad on top, not the game, gets the tap: its close button closes it.
+        Engine* eng = Engine::CurrentOrNull();
+        AdSdk* sdk = eng ? eng->FindModule<AdSdk>() : nullptr;
+        if (sdk) sdk->Tap(ToScreen(e.button.x, e.button.y), width_, height_);
+      }
       if (b < 0 || ad_on_screen_) break;
-      input.pointer = ToScreen(e.button.x, e.button.y, height_);
+      input.pointer = ToScreen(e.button.x, e.button.y);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         input.MouseDown(b);
       } else {
@@ -179,36 +178,54 @@ void WindowBackend::PollInput(InputState& input) {
 }
 
 void WindowBackend::Present(Engine& engine) {
+  if (audio_ && !sound_reported_) {
+    sound_reported_ = true;
+    if (!audio_->error().empty()) engine.log().Write(LogLevel::Error, audio_->error());
+  }
   if (engine.screen().width != width_ || engine.screen().height != height_) {
     // The game keeps 1080 x 1920; another resolution gets a frame of its own size.
     width_ = std::clamp(engine.screen().width, 1, 8192);
     height_ = std::clamp(engine.screen().height, 1, 8192);
     SDL_FreeSurface(frame_);
-    SDL_DestroyTexture(texture_);
     frame_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 width_, height_);
-    SDL_RenderSetLogicalSize(renderer_, width_, height_);
-    if (!frame_ || !texture_) return;
+    needs_present_ = true;
+    if (!frame_) return;
   }
-  drawing_->Draw(engine, *frame_);
   if (AdSdk* sdk = engine.FindModule<AdSdk>()) ad_on_screen_ = sdk->adsOnScreen() > 0;
-  SDL_UpdateTexture(texture_, nullptr, frame_->pixels, frame_->pitch);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
   if (audio_) audio_->Sync(engine);
-  if (!scripted_ && !vsync_) {
-    // No vertical sync to wait on: keep to the display's rate by the clock.
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 period = freq / static_cast<Uint64>(std::max(refresh_hz_, 1));
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (last_present_ && now - last_present_ < period) {
-      SDL_Delay(static_cast<Uint32>((period - (now - last_present_)) * 1000 / freq));
-    }
-    last_present_ = SDL_GetPerformanceCounter();
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+    // Nothing to see: no drawing, and the game's clock runs on at a slow pace. Any event (the
+    // window shown again) ends the wait at once.
+    if (!scripted_) SDL_WaitEventTimeout(nullptr, static_cast<int>(kHiddenFrameMs));
+    needs_present_ = true;
+    return;
   }
+  SDL_Rect part = drawing_->DrawChanges(engine, *frame_);
+  // A resized window gets a new surface, which holds nothing yet.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface && (surface != surface_ || needs_present_)) {
+    surface_ = surface;
+    scaler_ = FrameScaler(width_, height_, surface->w, surface->h);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    scaler_.Scale(*frame_, {0, 0, width_, height_}, *surface);
+    SDL_UpdateWindowSurface(window_);
+    needs_present_ = false;
+  } else if (surface && part.w > 0 && part.h > 0) {
+    SDL_Rect shown = scaler_.Scale(*frame_, part, *surface);
+    if (shown.w > 0 && shown.h > 0) SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+  }
+  if (!scripted_) Pace();
+}
+
+void WindowBackend::Pace() {
+  // Keeps to the display's rate by the clock, on a fixed beat, so that a late wake-up is made up
+  // on the next frame instead of slowing every one.
+  Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 period = freq / static_cast<Uint64>(std::max(refresh_hz_, 1));
+  Uint64 now = SDL_GetPerformanceCounter();
+  next_frame_ += period;                              // when this frame is due to end
+  if (now > next_frame_ + period) next_frame_ = now;  // far behind: start the beat again
+  if (now < next_frame_) SDL_Delay(static_cast<Uint32>((next_frame_ - now) * 1000 / freq));
 }
 
 }  // namespace engine

@@ -5,6 +5,10 @@
 //
 // When an input script drives the run, the window only shows the frames: the script's input and
 // its virtual clock of 1/60 s a frame stay in charge, exactly as headless, so runs repeat.
+//
+// A frame that looks like the last one is neither drawn nor shown again, and only the part that
+// changed is drawn and handed to the display. Hidden or minimised, the window draws nothing and
+// the game runs on at a slow pace, waiting for the display's events in between.
 #include <SDL2/SDL.h>
 
 #include <memory>
@@ -13,6 +17,7 @@
 #include "platform/drawing/renderer_2d.h"
 #include "platform/engine.h"
 #include "platform/window/audio_output.h"
+#include "platform/window/frame_scaler.h"
 
 namespace engine {
 
@@ -26,28 +31,32 @@ class WindowBackend : public VirtualBackend {
   void PollInput(InputState& input) override;
   void Present(Engine& engine) override;
 
-  // The last frame drawn, at the screen's size; null before the first.
-  SDL_Surface* frame() const { return frame_; }
+  // How long a frame waits while the window cannot be seen.
+  static constexpr Uint32 kHiddenFrameMs = 50;
   bool scripted() const { return scripted_; }
-  // Screen pixels (origin bottom left) of a point of the window's drawing area.
-  static glm::vec2 ToScreen(int logicalX, int logicalY, int screenHeight);
+  SDL_Window* window() const { return window_; }
+  // Screen pixels (origin bottom left) of a window pixel.
+  glm::vec2 ToScreen(int windowX, int windowY) const;
 
  private:
   WindowBackend() = default;
   void OnEvent(const SDL_Event& e, InputState& input);
+  // Waits out the rest of the display's frame period on the clock.
+  void Pace();
 
   bool scripted_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SDL_Surface* frame_ = nullptr;
+  SDL_Surface* frame_ = nullptr;    // the screen's picture, at the screen's size
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+  FrameScaler scaler_{1080, 1920, 1080, 1920};
   std::unique_ptr<Renderer2D> drawing_;
   std::unique_ptr<AudioOutput> audio_;
-  bool vsync_ = false;
   int refresh_hz_ = 60;
   Uint64 last_counter_ = 0;
-  Uint64 last_present_ = 0;
+  Uint64 next_frame_ = 0;      // when the next frame is due, on the performance counter
   bool ad_on_screen_ = false;  // a full-screen ad takes the pointer while it is up
+  bool needs_present_ = true;  // the display lost or never had the picture
+  bool sound_reported_ = false;
   int width_ = 1080;
   int height_ = 1920;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -216,6 +217,55 @@ TEST(AdSdkTest, ShownAdClosesFiveSecondsAfterItOpens) {
   eng->RunFrame();
   EXPECT_EQ(rec.events(), (Events{"loaded", "opening", "reward 10 coins", "closed"}));
   EXPECT_EQ(sdk.adsOnScreen(), 0);
+}
+
+// The player's close button, tapped mid-show, closes the ad on top there and then: one closed
+// event, no reward for an ad closed before its end, and nothing more when its time would have
+// run out. A tap beside the button, or with no ad up, does nothing.
+TEST(AdSdkTest, CloseButtonEndsTheShowEarlyWithoutReward) {
+  const auto button = AdSdk::CloseButton(1080, 1920);
+  const glm::vec2 on = button.center(), beside{button.x - 20, button.center().y};
+  struct Case {
+    const char* name;
+    AdKind kind;
+    Events events;
+  };
+  for (const Case& c :
+       {Case{"rewarded", AdKind::Rewarded, {"loaded", "opening", "closed"}},
+        Case{"interstitial", AdKind::Interstitial, {"loaded", "opening", "closed"}}}) {
+    SCOPED_TRACE(c.name);
+    auto eng = MakeEngine();
+    auto& sdk = eng->GetModule<AdSdk>();
+    EXPECT_FALSE(sdk.Tap(on, 1080, 1920));
+    Recorder rec;
+    std::shared_ptr<AdObject> keep;
+    std::function<void()> show;
+    if (c.kind == AdKind::Rewarded) {
+      auto ad = std::make_shared<RewardedAd>(kUnit);
+      rec.Watch(*ad);
+      ad->LoadAd(AdRequest::Builder().Build());
+      show = [ad] { ad->Show(); };
+      keep = ad;
+    } else {
+      auto ad = std::make_shared<InterstitialAd>(kUnit);
+      rec.Watch(*ad);
+      ad->LoadAd(AdRequest::Builder().Build());
+      show = [ad] { ad->Show(); };
+      keep = ad;
+    }
+    for (int i = 0; i < 30; ++i) eng->RunFrame();
+    show();
+    for (int i = 0; i < 120; ++i) eng->RunFrame();
+    EXPECT_NEAR(sdk.SecondsLeftOnTop(), 3.0, 0.02);
+    EXPECT_FALSE(sdk.Tap(beside, 1080, 1920));
+    EXPECT_TRUE(sdk.Tap(on, 1080, 1920));
+    EXPECT_EQ(sdk.adsOnScreen(), 0);
+    EXPECT_LT(sdk.SecondsLeftOnTop(), 0.0);
+    eng->RunFrame();
+    EXPECT_EQ(rec.events(), c.events);
+    for (int i = 0; i < 300; ++i) eng->RunFrame();
+    EXPECT_EQ(rec.events(), c.events);
+  }
 }
 
 TEST(AdSdkTest, BannerShowsItselfOnceLoaded) {

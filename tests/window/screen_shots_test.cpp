@@ -13,10 +13,21 @@
 #include <regex>
 #include <string>
 
+#include "game/build_list.h"
+#include "platform/ads.h"
 #include "platform/drawing/renderer_2d.h"
 #include "platform/drawing/sprite_library.h"
 #include "platform/settings_store.h"
+#include "platform/transform.h"
+#include "platform/window/frame_scaler.h"
+#include "platform/window/window_backend.h"
 #include "tests/scenarios/game_process.h"
+
+// The display's system library (dbus) leaks at exit when a window opens in this process: not ours
+// to report.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
 
 namespace {
 
@@ -34,6 +45,7 @@ class VirtualDisplay {
     return d;
   }
   bool ok() const { return number_ >= 0; }
+  int number() const { return number_; }
   // What a window run's command starts with.
   std::string Prefix() const {
     // The display's system libraries (dbus) leak at exit: that is not ours to report.
@@ -467,6 +479,70 @@ TEST(WindowMatchesHeadless, SameScriptSamePixels) {
   Shot a(headless.dir() / "shot.png"), b(window.dir() / "shot.png");
   ASSERT_TRUE(a.ok() && b.ok());
   EXPECT_TRUE(a.SameAs(b));
+}
+
+// With no sound to be had, the window plays on silent and says so once on an error line.
+TEST(WindowSound, NoSoundIsOneErrorLine) {
+  if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
+  GameProcess game("nosound");
+  GameProcess::Result run =
+      game.Play("", "frames 3\n", VirtualDisplay::Get().Prefix() + "SDL_AUDIODRIVER=none ");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::regex line(R"((^|\n)ERROR: no sound: [^\n]+\n)");
+  EXPECT_TRUE(std::regex_search(run.output, line)) << run.output;
+  EXPECT_EQ(run.output.find("star-stages: no sound"), std::string::npos) << run.output;
+}
+
+// A person's clicks in the window, as the display sends them: the reward button shows the
+// full-screen ad, and a click on its close button closes it there and then, with no reward.
+TEST(WindowInput, TheAdsCloseButtonClosesItEarly) {
+  if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
+  setenv("DISPLAY", (":" + std::to_string(VirtualDisplay::Get().number())).c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string why;
+  auto backend = engine::WindowBackend::Open(false, why);
+  ASSERT_TRUE(backend) << why;
+  SDL_Window* window = backend->window();
+  engine::EngineConfig config;
+  config.echo_log = false;
+  config.store = engine::SettingsStore::InMemory();
+  config.store->SetInt("AgreeSceneCheck", 1);
+  config.backend = std::move(backend);
+  engine::Engine eng(std::move(config));
+  eng.SetBuildList(game::BuildList::Scenes());
+  eng.LoadScene("MainScenen");
+  auto click = [&](glm::vec2 screen) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    engine::FrameScaler scaler(1080, 1920, ww, wh);
+    float scale = scaler.area().w / 1080.0f;
+    SDL_Event e{};
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(scaler.area().x + screen.x * scale);
+    e.button.y = static_cast<int>(scaler.area().y + (1920.0f - screen.y) * scale);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      e.type = type;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      SDL_PushEvent(&e);
+      eng.RunFrame();
+    }
+  };
+  // Long enough on the real clock for the rewarded ad to load.
+  for (int i = 0; i < 60; ++i) eng.RunFrame();
+  auto* button = dynamic_cast<engine::RectTransform*>(&eng.Find("RewardBtn1")->transform());
+  ASSERT_TRUE(button);
+  click(button->WorldBounds().center());
+  auto& sdk = eng.GetModule<engine::AdSdk>();
+  ASSERT_EQ(sdk.adsOnScreen(), 1);
+  click(engine::AdSdk::CloseButton(1080, 1920).center());
+  EXPECT_EQ(sdk.adsOnScreen(), 0);
+  std::string log;
+  for (auto& l : eng.log().Lines()) log += l.text + "\n";
+  EXPECT_NE(log.find("rewarded ad closed"), std::string::npos) << log;
+  EXPECT_NE(log.find("HandleRewardedAdClosed event received"), std::string::npos) << log;
+  EXPECT_EQ(log.find("HandleRewardedAdRewarded"), std::string::npos) << log;
 }
 
 }  // namespace
