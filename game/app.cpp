@@ -32,7 +32,7 @@ constexpr std::chrono::seconds kStoreExitWait{3};
 constexpr int kUnsavedStatus = 3;
 
 int Refuse(const std::string& why) {
-  std::fprintf(stderr, "star-stages: %s\n", why.c_str());
+  std::fprintf(stderr, "ERROR: star-stages: %s\n", why.c_str());
   return 2;
 }
 

@@ -268,6 +268,9 @@ void AdSdk::Deliver(const std::shared_ptr<AdObject>& ad, const char* what,
   } catch (const std::exception& e) {
     log_.Write(LogLevel::Error, ExceptionName(e) + ": " + e.what() + " (" + KindName(ad->kind()) +
                                     " ad " + what + " event)");
+  } catch (...) {
+    log_.Write(LogLevel::Error, std::string("Exception: unknown exception (") +
+                                    KindName(ad->kind()) + " ad " + what + " event)");
   }
 }
 

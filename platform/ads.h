@@ -191,36 +191,6 @@ class AdSlot {
   std::shared_ptr<T> ad_;
 };
 
-// Subscribes a component's handlers to ad events and cuts them off once the component goes
-// (Close waits for a handler that is running), so no handler outlives its component.
-class AdHandlerGate {
- public:
-  AdHandlerGate() : state_(std::make_shared<State>()) {}
-  ~AdHandlerGate() { Close(); }
-  AdHandlerGate(const AdHandlerGate&) = delete;
-  AdHandlerGate& operator=(const AdHandlerGate&) = delete;
-
-  template <class Owner, class Args>
-  typename AdEvent<Args>::Handler Bind(Owner& owner,
-                                       void (Owner::*fn)(const AdObject&, const Args&)) {
-    return [state = state_, o = &owner, fn](const AdObject& sender, const Args& args) {
-      std::lock_guard lock(state->mu);
-      if (state->open) (o->*fn)(sender, args);
-    };
-  }
-  void Close() {
-    std::lock_guard lock(state_->mu);
-    state_->open = false;
-  }
-
- private:
-  struct State {
-    std::mutex mu;
-    bool open = true;
-  };
-  std::shared_ptr<State> state_;
-};
-
 // The simulated SDK, one per engine. By default a load settles load_seconds after it is asked
 // (by the fill setting) and a shown ad closes show_seconds after it opens, on the engine's
 // unscaled clock. In step mode loads and shown ads wait for the test's calls instead, and events

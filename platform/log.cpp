@@ -45,6 +45,14 @@ void Debug::LogError(std::string_view text) {
   Engine::Current().log().Write(LogLevel::Error, text);
 }
 
+void ReportError(std::string_view text) {
+  if (Engine* engine = Engine::CurrentOrNull()) {
+    engine->log().Write(LogLevel::Error, text);
+    return;
+  }
+  std::fprintf(stderr, "ERROR: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
 void PlatformReport(std::string_view text) {
   Engine::Current().log().Write(LogLevel::Platform, text);
 }

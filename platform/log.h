@@ -41,6 +41,10 @@ class Debug {
   static void LogError(std::string_view text);
 };
 
+// An error line from code that may also run with no engine (drawing in a benchmark, or before the
+// first frame): the running engine's log, else standard error with the same prefix.
+void ReportError(std::string_view text);
+
 // A line about what the platform did outside the app (a link opened, an ad shown, quit, ...).
 void PlatformReport(std::string_view text);
 

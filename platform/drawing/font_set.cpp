@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/log.h"
+
 namespace engine {
 namespace {
 
@@ -45,8 +47,7 @@ std::string FindFile(const char* name) {
 FontSet::FontSet() {
   ready_ = TTF_Init() == 0;
   if (!ready_) {
-    std::fprintf(stderr, "star-stages: no text: the font library failed to start (%s)\n",
-                 TTF_GetError());
+    ReportError(std::string("no text: the font library failed to start (") + TTF_GetError() + ")");
     return;
   }
   for (int i = 0; i < static_cast<int>(Face::kCount); ++i) paths_[i] = FindFile(kFiles[i].file);
@@ -70,9 +71,8 @@ TTF_Font* FontSet::Get(Face face, int pixels) {
   if (paths_[f].empty()) {
     if (!reported_[f]) {
       reported_[f] = true;
-      std::fprintf(stderr,
-                   "star-stages: %s text needs the font %s: install the Debian package %s\n",
-                   kFiles[f].what, kFiles[f].file, kFiles[f].package);
+      ReportError(std::string(kFiles[f].what) + " text needs the font " + kFiles[f].file +
+                  ": install the Debian package " + kFiles[f].package);
     }
     return nullptr;
   }
@@ -83,10 +83,8 @@ TTF_Font* FontSet::Get(Face face, int pixels) {
   TTF_Font* font = TTF_OpenFontIndex(paths_[f].c_str(), pixels, kFiles[f].index);
   if (!font && !reported_[f]) {
     reported_[f] = true;
-    std::fprintf(stderr,
-                 "star-stages: cannot open the font %s (%s): reinstall the Debian "
-                 "package %s\n",
-                 paths_[f].c_str(), TTF_GetError(), kFiles[f].package);
+    ReportError("cannot open the font " + paths_[f] + " (" + TTF_GetError() +
+                "): reinstall the Debian package " + kFiles[f].package);
   }
   open_[f] = font;
   size_[f] = pixels;

@@ -48,13 +48,7 @@ Bitmap SpriteLibrary::Paint(const std::string& name, int width, int height) {
   }
   SpriteCatalogue::PaintPlaceholder(b);
   if (unknown_.insert(name).second) {
-    std::string line = "no sprite named \"" + name + "\": drawn as a placeholder";
-    try {
-      Debug::LogError(line);
-    } catch (...) {
-      // Drawn outside a running game (a benchmark): standard error still says it.
-      std::fprintf(stderr, "ERROR: %s\n", line.c_str());
-    }
+    ReportError("no sprite named \"" + name + "\": drawn as a placeholder");
   }
   return b;
 }

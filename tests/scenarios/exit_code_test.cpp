@@ -21,7 +21,7 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"unknown option", "--bogus", "", 2, "star-stages: unknown option --bogus"},
+      {"unknown option", "--bogus", "", 2, "ERROR: star-stages: unknown option --bogus"},
       {"option without its value", "--scene", "", 2, "option --scene needs a value"},
       {"unknown scene", "--scene Nowhere --script SCRIPT", "frames 1\n", 2,
        "option --scene: no scene named 'Nowhere'"},
