@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -27,6 +28,33 @@ float RoundRectDistance(float px, float py, float x, float y, float w, float h, 
   float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
+
+// Blend at full coverage of one colour, its sums worked out once for each value a channel can
+// have: the same results as Blend, for long runs of pixels.
+class SpanBlend {
+ public:
+  explicit SpanBlend(Rgba c) {
+    float a = c.a / 255.0f, inv = 1.0f - a;
+    const float src[4] = {255.0f, static_cast<float>(c.r), static_cast<float>(c.g),
+                          static_cast<float>(c.b)};
+    for (int ch = 0; ch < 4; ++ch) {
+      for (int v = 0; v < 256; ++v) {
+        table_[ch][v] = static_cast<uint8_t>(std::lround(std::min(255.0f, src[ch] * a + v * inv)));
+      }
+    }
+  }
+  void Apply(uint32_t* row, int x0, int x1) const {
+    for (int x = x0; x < x1; ++x) {
+      uint32_t d = row[x];
+      row[x] = (static_cast<uint32_t>(table_[0][d >> 24]) << 24) |
+               (static_cast<uint32_t>(table_[1][(d >> 16) & 0xff]) << 16) |
+               (static_cast<uint32_t>(table_[2][(d >> 8) & 0xff]) << 8) | table_[3][d & 0xff];
+    }
+  }
+
+ private:
+  uint8_t table_[4][256];
+};
 
 }  // namespace
 
@@ -92,33 +120,85 @@ void Bitmap::FillShape(float x0, float y0, float x1, float y1,
 }
 
 void Bitmap::FillShape(float x0, float y0, float x1, float y1, Rgba c, const Distance& d) {
-  FillShape(
-      x0, y0, x1, y1, [c](float, float) { return c; }, d);
+  FillShape(x0, y0, x1, y1, c, d, Known{});
+}
+
+void Bitmap::FillShape(float x0, float y0, float x1, float y1, Rgba c, const Distance& dist,
+                       const Known& known) {
+  int ix0 = std::max(0, static_cast<int>(std::floor(x0 - 1)));
+  int iy0 = std::max(0, static_cast<int>(std::floor(y0 - 1)));
+  int ix1 = std::min(width_, static_cast<int>(std::ceil(x1 + 1)));
+  int iy1 = std::min(height_, static_cast<int>(std::ceil(y1 + 1)));
+  // The pixels whose centres lie in the known box need no distance: large shapes are mostly that.
+  int kx0 = std::max(ix0, static_cast<int>(std::ceil(known.x0 - 0.5f)));
+  int kx1 = std::min(ix1, static_cast<int>(std::floor(known.x1 - 0.5f)) + 1);
+  auto edge = [&](int y, int from, int to) {
+    for (int x = from; x < to; ++x) {
+      float px = x + 0.5f, py = y + 0.5f;
+      float cov = Clamp01(0.5f - dist(px, py));
+      if (cov > 0) Blend(x, y, c, cov);
+    }
+  };
+  std::optional<SpanBlend> span;
+  for (int y = iy0; y < iy1; ++y) {
+    float py = y + 0.5f;
+    if (kx0 >= kx1 || py < known.y0 || py > known.y1) {
+      edge(y, ix0, ix1);
+      continue;
+    }
+    edge(y, ix0, kx0);
+    if (known.solid && c.a > 0) {
+      if (!span) span.emplace(c);
+      opaque_ = -1;
+      span->Apply(pixels_.data() + static_cast<size_t>(y) * width_, kx0, kx1);
+    }
+    edge(y, kx1, ix1);
+  }
 }
 
 void Bitmap::FillRoundRect(float x, float y, float w, float h, float radius, Rgba c) {
-  FillShape(x, y, x + w, y + h, c,
-            [=](float px, float py) { return RoundRectDistance(px, py, x, y, w, h, radius); });
+  // Inside the middle band every centre lies at least a pixel within the edge.
+  float r = std::max(0.0f, std::min(radius, std::min(w, h) * 0.5f));
+  Known inside{x + 1, y + r + 1, x + w - 1, y + h - r - 1, true};
+  FillShape(
+      x, y, x + w, y + h, c,
+      [=](float px, float py) { return RoundRectDistance(px, py, x, y, w, h, radius); }, inside);
 }
 
 void Bitmap::StrokeRoundRect(float x, float y, float w, float h, float radius, float thickness,
                              Rgba c) {
-  FillShape(x, y, x + w, y + h, c, [=](float px, float py) {
-    float d = RoundRectDistance(px, py, x, y, w, h, radius);
-    return std::max(d, -d - thickness);
-  });
+  // The hole's middle band lies at least a pixel inside the border: nothing is painted there.
+  float r = std::max(0.0f, std::min(radius, std::min(w, h) * 0.5f));
+  float t = std::max(thickness, 0.0f);
+  Known hole{x + t + 1, y + r + t + 1, x + w - t - 1, y + h - r - t - 1, false};
+  FillShape(
+      x, y, x + w, y + h, c,
+      [=](float px, float py) {
+        float d = RoundRectDistance(px, py, x, y, w, h, radius);
+        return std::max(d, -d - thickness);
+      },
+      hole);
 }
 
 void Bitmap::FillCircle(float cx, float cy, float r, Rgba c) {
-  FillShape(cx - r, cy - r, cx + r, cy + r, c,
-            [=](float px, float py) { return std::hypot(px - cx, py - cy) - r; });
+  // The square inside the circle, a pixel clear of its edge.
+  float k = std::max(0.0f, r - 1) * 0.70710678f;
+  Known inside{cx - k, cy - k, cx + k, cy + k, true};
+  FillShape(
+      cx - r, cy - r, cx + r, cy + r, c,
+      [=](float px, float py) { return std::hypot(px - cx, py - cy) - r; }, inside);
 }
 
 void Bitmap::StrokeCircle(float cx, float cy, float r, float thickness, Rgba c) {
-  FillShape(cx - r, cy - r, cx + r, cy + r, c, [=](float px, float py) {
-    float d = std::hypot(px - cx, py - cy) - r;
-    return std::max(d, -d - thickness);
-  });
+  float k = std::max(0.0f, r - std::max(thickness, 0.0f) - 1) * 0.70710678f;
+  Known hole{cx - k, cy - k, cx + k, cy + k, false};
+  FillShape(
+      cx - r, cy - r, cx + r, cy + r, c,
+      [=](float px, float py) {
+        float d = std::hypot(px - cx, py - cy) - r;
+        return std::max(d, -d - thickness);
+      },
+      hole);
 }
 
 void Bitmap::FillPolygon(const std::vector<float>& xy, Rgba c) {

@@ -61,6 +61,14 @@ class Bitmap {
   void Draw(const Bitmap& src, int x, int y);
 
  private:
+  // A box of pixel centres where a shape's coverage is known: whole (solid) or none.
+  struct Known {
+    float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool solid = true;
+  };
+  void FillShape(float x0, float y0, float x1, float y1, Rgba c, const Distance& d,
+                 const Known& known);
+
   int width_ = 0;
   int height_ = 0;
   std::vector<uint32_t> pixels_;

@@ -120,24 +120,20 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   return changed;
 }
 
+bool Renderer2D::OverBudget() {
+  if (!paint_until_ || Clock::now() <= *paint_until_) return false;
+  // What is not kept waits for the next frame, which is then drawn instead of this one.
+  incomplete_ = true;
+  return true;
+}
+
 const Bitmap* Renderer2D::Sprite(const std::string& name, int width, int height) {
-  uint64_t key = FrameCanvas::Name(name, width, height);
-  if (!painted_.count(key) && paint_until_ && Clock::now() > *paint_until_) {
-    incomplete_ = true;
-    return nullptr;
-  }
-  painted_.insert(key);
+  if (!sprites_.Has(name, width, height) && OverBudget()) return nullptr;
   return &sprites_.Get(name, width, height);
 }
 
 const Bitmap* Renderer2D::TextBlock(const std::string& text, int pixels, int wrapWidth) {
-  // Told apart from a sprite of the same name by a negative size.
-  uint64_t key = FrameCanvas::Name(text, -pixels, wrapWidth);
-  if (!painted_.count(key) && paint_until_ && Clock::now() > *paint_until_) {
-    incomplete_ = true;
-    return nullptr;
-  }
-  painted_.insert(key);
+  if (!text_.HasRendered(text, pixels, wrapWidth) && OverBudget()) return nullptr;
   return &text_.Render(text, pixels, wrapWidth);
 }
 
@@ -148,12 +144,7 @@ uint64_t Renderer2D::LabelName(const std::string& text, int pixels, int width, i
 }
 
 const Bitmap* Renderer2D::LabelBlock(const std::string& text, int pixels, int width, int height) {
-  uint64_t key = LabelName(text, pixels, width, height);
-  if (!painted_.count(key) && paint_until_ && Clock::now() > *paint_until_) {
-    incomplete_ = true;
-    return nullptr;
-  }
-  painted_.insert(key);
+  if (!text_.HasFitted(text, pixels, width, height) && OverBudget()) return nullptr;
   return &text_.Fit(text, pixels, width, height);
 }
 

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/drawing/frame_canvas.h"
@@ -55,6 +54,8 @@ class Renderer2D {
   using Clock = std::chrono::steady_clock;
   // How long one DrawChanges may spend painting pictures it has not painted before.
   static constexpr std::chrono::milliseconds kPaintBudget{12};
+  // Whether this frame has spent its time for painting; a picture not kept then is not painted.
+  bool OverBudget();
   // A sprite or a text block; null when painting it would overrun the frame's budget.
   const Bitmap* Sprite(const std::string& name, int width, int height);
   const Bitmap* TextBlock(const std::string& text, int pixels, int wrapWidth);
@@ -74,7 +75,6 @@ class Renderer2D {
   std::vector<FrameCanvas::Op> last_ops_;  // what the last DrawChanges drew
   int last_width_ = 0;
   int last_height_ = 0;
-  std::unordered_set<uint64_t> painted_;          // names of the pictures asked for before
   std::optional<Clock::time_point> paint_until_;  // while DrawChanges paints
   bool incomplete_ = false;
   bool drawn_in_parts_ = false;  // since the last whole picture

@@ -9,10 +9,23 @@
 
 namespace engine {
 
+namespace {
+
+std::string KeyOf(const std::string& name, int width, int height) {
+  return name + "@" + std::to_string(std::clamp(width, 1, 4096)) + "x" +
+         std::to_string(std::clamp(height, 1, 4096));
+}
+
+}  // namespace
+
+bool SpriteLibrary::Has(const std::string& name, int width, int height) const {
+  return cache_.count(KeyOf(name, width, height)) > 0;
+}
+
 const Bitmap& SpriteLibrary::Get(const std::string& name, int width, int height) {
   width = std::clamp(width, 1, 4096);
   height = std::clamp(height, 1, 4096);
-  std::string key = name + "@" + std::to_string(width) + "x" + std::to_string(height);
+  std::string key = KeyOf(name, width, height);
   if (auto it = cache_.find(key); it != cache_.end()) {
     ages_.splice(ages_.begin(), ages_, it->second.age);
     return it->second.image;

@@ -28,6 +28,8 @@ class SpriteLibrary {
 
   // The sprite at a size in pixels.
   const Bitmap& Get(const std::string& name, int width, int height);
+  // Whether Get with these arguments would return a kept picture without painting it.
+  bool Has(const std::string& name, int width, int height) const;
   // Paints the sprites every screen starts with, so the first frames need not.
   void Warm();
 

@@ -218,10 +218,33 @@ TextRenderer::Segment TextRenderer::Draw(const Run& r, int pixels) {
   return seg;
 }
 
+namespace {
+
+std::string RenderKey(const std::string& utf8, int pixels, int wrapWidth) {
+  return std::to_string(std::clamp(pixels, 4, 400)) + "/" + std::to_string(std::max(wrapWidth, 1)) +
+         "/" + utf8;
+}
+
+std::string FitKey(const std::string& utf8, int pixels, int width, int height) {
+  return std::to_string(std::clamp(pixels, 4, 400)) + "/" + std::to_string(std::max(width, 1)) +
+         "x" + std::to_string(height) + "/" + utf8;
+}
+
+}  // namespace
+
+bool TextRenderer::HasRendered(const std::string& utf8, int pixels, int wrapWidth) const {
+  return cache_.count(RenderKey(utf8, pixels, wrapWidth)) > 0;
+}
+
+bool TextRenderer::HasFitted(const std::string& utf8, int pixels, int width, int height) const {
+  auto it = fitted_.find(FitKey(utf8, pixels, width, height));
+  return it != fitted_.end() && HasRendered(utf8, it->second, width);
+}
+
 const Bitmap& TextRenderer::Render(const std::string& utf8, int pixels, int wrapWidth) {
   pixels = std::clamp(pixels, 4, 400);
   wrapWidth = std::max(wrapWidth, 1);
-  std::string key = std::to_string(pixels) + "/" + std::to_string(wrapWidth) + "/" + utf8;
+  std::string key = RenderKey(utf8, pixels, wrapWidth);
   ++clock_;
   if (auto it = cache_.find(key); it != cache_.end()) {
     it->second.used = clock_;
@@ -249,8 +272,7 @@ const Bitmap& TextRenderer::Render(const std::string& utf8, int pixels, int wrap
 const Bitmap& TextRenderer::Fit(const std::string& utf8, int pixels, int width, int height) {
   pixels = std::clamp(pixels, 4, 400);
   width = std::max(width, 1);
-  std::string key = std::to_string(pixels) + "/" + std::to_string(width) + "x" +
-                    std::to_string(height) + "/" + utf8;
+  std::string key = FitKey(utf8, pixels, width, height);
   if (auto it = fitted_.find(key); it != fitted_.end()) return Render(utf8, it->second, width);
   if (fitted_.size() >= kCacheLimit) fitted_.clear();
   int size = pixels;

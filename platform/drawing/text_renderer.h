@@ -20,6 +20,9 @@ class TextRenderer {
   const Bitmap& Render(const std::string& utf8, int pixels, int wrapWidth);
   // The same, at the largest size up to `pixels` whose wrapped block fits width x height.
   const Bitmap& Fit(const std::string& utf8, int pixels, int width, int height);
+  // Whether Render or Fit with these arguments would return a kept block without laying it out.
+  bool HasRendered(const std::string& utf8, int pixels, int wrapWidth) const;
+  bool HasFitted(const std::string& utf8, int pixels, int width, int height) const;
   // How many characters no font of ours has a glyph for (drawn as boxes).
   int MissingGlyphs(const std::string& utf8);
   FontSet& fonts() { return fonts_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/drawing/rasterizer.h"
 #include "platform/drawing/text_renderer.h"
@@ -110,3 +111,56 @@ TEST(Rasterizer, TexturesAreMappedAndRepeatWithTheirOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+float RoundRect(float px, float py, float x, float y, float w, float h, float r) {
+  r = std::min(r, std::min(w, h) * 0.5f);
+  float qx = std::fabs(px - (x + w * 0.5f)) - (w * 0.5f - r);
+  float qy = std::fabs(py - (y + h * 0.5f)) - (h * 0.5f - r);
+  float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+}  // namespace
+
+// The shapes skip the distance where the coverage is known; the pixels must come out as the
+// plain per-pixel way paints them, over a background that shows every blend.
+TEST(Bitmap, ShapesPaintExactlyAsTheirDistanceSays) {
+  const engine::Rgba see_through = engine::Hex(0x27345C, 190), solid = engine::Hex(0xE8453C);
+  struct Case {
+    const char* what;
+    std::function<void(Bitmap&, engine::Rgba)> fast;
+    Bitmap::Distance distance;
+  };
+  const Case cases[] = {
+      {"round rect", [](Bitmap& b, engine::Rgba c) { b.FillRoundRect(3.3f, 4.6f, 120, 70, 17, c); },
+       [](float x, float y) { return RoundRect(x, y, 3.3f, 4.6f, 120, 70, 17); }},
+      {"square rect over all",
+       [](Bitmap& b, engine::Rgba c) { b.FillRoundRect(0, 0, 130, 90, 0, c); },
+       [](float x, float y) { return RoundRect(x, y, 0, 0, 130, 90, 0); }},
+      {"rect border",
+       [](Bitmap& b, engine::Rgba c) { b.StrokeRoundRect(5, 6, 110, 75, 20, 6.5f, c); },
+       [](float x, float y) {
+         float d = RoundRect(x, y, 5, 6, 110, 75, 20);
+         return std::max(d, -d - 6.5f);
+       }},
+      {"circle", [](Bitmap& b, engine::Rgba c) { b.FillCircle(60.4f, 41.7f, 38.2f, c); },
+       [](float x, float y) { return std::hypot(x - 60.4f, y - 41.7f) - 38.2f; }},
+      {"ring", [](Bitmap& b, engine::Rgba c) { b.StrokeCircle(64, 45, 40, 7, c); },
+       [](float x, float y) {
+         float d = std::hypot(x - 64.0f, y - 45.0f) - 40.0f;
+         return std::max(d, -d - 7.0f);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (engine::Rgba colour : {see_through, solid}) {
+      Bitmap fast(130, 90, 0xFF336699u), plain(130, 90, 0xFF336699u);
+      c.fast(fast, colour);
+      plain.FillShape(-2, -2, 132, 92, colour, c.distance);
+      int differ = 0;
+      for (int i = 0; i < 130 * 90; ++i) differ += fast.data()[i] != plain.data()[i];
+      EXPECT_EQ(differ, 0) << c.what << " alpha " << int(colour.a);
+    }
+  }
+}
