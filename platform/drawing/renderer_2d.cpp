@@ -80,6 +80,7 @@ RectTransform::Rect Renderer2D::AdCloseButton(int w, int h) {
 }
 
 void Renderer2D::Draw(Engine& engine, SDL_Surface& target) {
+  sprites_.NewFrame();
   if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
   FrameCanvas c(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4,
                 {0, 0, target.w, target.h});
@@ -91,11 +92,15 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   FrameCanvas record(target.w, target.h);
   // New pictures are painted for a limited time each frame; a frame that still lacks some is
   // not shown, and the last one stays on screen while the next frames paint the rest.
-  paint_until_ = Clock::now() + kPaintBudget;
+  sprites_.NewFrame();
+  const Clock::time_point start = Clock::now();
+  paint_until_ = start + kPaintBudget;
   incomplete_ = false;
   DrawAll(engine, record, target.w, target.h);
   paint_until_.reset();
-  if (incomplete_) return {0, 0, 0, 0};
+  // A frame that painted for long is drawn by the next one, from the kept pictures, so that
+  // painting and drawing the whole screen never add up in one frame.
+  if (incomplete_ || Clock::now() - start > kDrawAfterPainting) return {0, 0, 0, 0};
   const SDL_Rect whole{0, 0, target.w, target.h};
   SDL_Rect changed = whole;  // where this frame can differ from the picture in the target
   SDL_Rect part = whole;     // what is drawn again

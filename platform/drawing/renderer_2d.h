@@ -54,6 +54,8 @@ class Renderer2D {
   using Clock = std::chrono::steady_clock;
   // How long one DrawChanges may spend painting pictures it has not painted before.
   static constexpr std::chrono::milliseconds kPaintBudget{12};
+  // A frame that spent longer than this on its pictures leaves drawing them to the next frame.
+  static constexpr std::chrono::milliseconds kDrawAfterPainting{6};
   // Whether this frame has spent its time for painting; a picture not kept then is not painted.
   bool OverBudget();
   // A sprite or a text block; null when painting it would overrun the frame's budget.

@@ -28,12 +28,14 @@ const Bitmap& SpriteLibrary::Get(const std::string& name, int width, int height)
   std::string key = KeyOf(name, width, height);
   if (auto it = cache_.find(key); it != cache_.end()) {
     ages_.splice(ages_.begin(), ages_, it->second.age);
+    it->second.frame = frame_;
     return it->second.image;
   }
   Bitmap image = Paint(name, width, height);
-  // Room is made before the new picture is kept, so the budget holds at every moment.
+  // Room is made before the new picture is kept, so the budget holds but for what this frame uses.
   while (!ages_.empty() && bytes_ + image.bytes() > kCacheBytes) {
     auto old = cache_.find(ages_.back());
+    if (old->second.frame == frame_) break;
     bytes_ -= old->second.image.bytes();
     cache_.erase(old);
     ages_.pop_back();
@@ -42,6 +44,7 @@ const Bitmap& SpriteLibrary::Get(const std::string& name, int width, int height)
   Entry& e = cache_[key];
   e.image = std::move(image);
   e.age = ages_.begin();
+  e.frame = frame_;
   bytes_ += e.image.bytes();
   return e.image;
 }

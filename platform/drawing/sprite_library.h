@@ -23,8 +23,12 @@ class SpriteLibrary {
   static constexpr uint32_t kLockColour = SpriteCatalogue::kLockColour;
   static constexpr uint32_t kBallColour = SpriteCatalogue::kBallColour;
   static constexpr uint32_t kPlayerColour = SpriteCatalogue::kPlayerColour;
-  // What the kept pictures may take together; the least recently drawn go first.
+  // What the kept pictures may take together; the least recently drawn go first, but never one
+  // that the frame being drawn uses, so a screen that needs more is drawn without painting its
+  // pictures again and again.
   static constexpr size_t kCacheBytes = 20u << 20;
+  // Starts a frame: the pictures it uses from now on are kept until the next one.
+  void NewFrame() { ++frame_; }
 
   // The sprite at a size in pixels.
   const Bitmap& Get(const std::string& name, int width, int height);
@@ -43,10 +47,12 @@ class SpriteLibrary {
   struct Entry {
     Bitmap image;
     std::list<std::string>::iterator age;
+    uint64_t frame = 0;  // the last frame that used it
   };
   std::unordered_map<std::string, Entry> cache_;
   std::list<std::string> ages_;  // most recent first
   size_t bytes_ = 0;
+  uint64_t frame_ = 1;
   std::set<std::string> unknown_;  // names already reported
 };
 
