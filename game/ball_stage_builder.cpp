@@ -130,14 +130,7 @@ void BallStageBuilder::Build(engine::Scene& scene) {
   ctr.BlackSecretboxtag = black;
   ctr.WhiteTiletag = whiteTiles;
 
-  engine::Transform& controls = *ui.controls;
-  const auto& at = StageUiBuilder::kMoveButtons;
-  StageUiBuilder::AddButton(scene, "LeftButton", controls, at[0], mover, "PlatformMove",
-                            "arrow_left", -kSideSpeed);
-  StageUiBuilder::AddButton(scene, "StopButton", controls, at[1], mover, "PlatformMove", "stop",
-                            0.0f);
-  StageUiBuilder::AddButton(scene, "RightButton", controls, at[2], mover, "PlatformMove",
-                            "arrow_right", kSideSpeed);
+  StageUiBuilder::AddMoveButtons(scene, *ui.controls, mover, "", kSideSpeed);
 }
 
 }  // namespace game

@@ -217,14 +217,7 @@ void OrdinaryStageBuilder::Build(engine::Scene& scene) {
   dust.AddComponent<Debris>();
 
   // The controls: left, stop and right along the bottom edge.
-  engine::Transform& controls = *ui.controls;
-  const auto& at = StageUiBuilder::kMoveButtons;
-  StageUiBuilder::AddButton(scene, "MoveLeftButton", controls, at[0], move, "PlatformMove",
-                            "arrow_left", -kMoveSpeed);
-  StageUiBuilder::AddButton(scene, "MoveStopButton", controls, at[1], move, "PlatformMove", "stop",
-                            0.0f);
-  StageUiBuilder::AddButton(scene, "MoveRightButton", controls, at[2], move, "PlatformMove",
-                            "arrow_right", kMoveSpeed);
+  StageUiBuilder::AddMoveButtons(scene, *ui.controls, move, "Move", kMoveSpeed);
 }
 
 }  // namespace game

@@ -73,6 +73,17 @@ engine::Button& StageUiBuilder::AddButton(engine::Scene& scene, const std::strin
   return button;
 }
 
+void StageUiBuilder::AddMoveButtons(engine::Scene& scene, engine::Transform& controls,
+                                    engine::Component& target, const std::string& prefix,
+                                    float speed) {
+  AddButton(scene, prefix + "LeftButton", controls, kMoveButtons[0], target, "PlatformMove",
+            "arrow_left", -speed);
+  AddButton(scene, prefix + "StopButton", controls, kMoveButtons[1], target, "PlatformMove", "stop",
+            0.0f);
+  AddButton(scene, prefix + "RightButton", controls, kMoveButtons[2], target, "PlatformMove",
+            "arrow_right", speed);
+}
+
 engine::Button& StageUiBuilder::AddIconButton(engine::Scene& scene, const std::string& name,
                                               engine::Transform& parent, Box box,
                                               engine::Component& target, const std::string& handler,

@@ -67,6 +67,10 @@ class StageUiBuilder {
                                    engine::Transform& parent, Box box, engine::Component& target,
                                    const std::string& handler, const std::string& sprite,
                                    float arg = 0.0f);
+  // The left, stop and right buttons along the bottom edge, each calling PlatformMove on
+  // `target` with -speed, 0 and speed; named `prefix` + "LeftButton", "StopButton", "RightButton".
+  static void AddMoveButtons(engine::Scene& scene, engine::Transform& controls,
+                             engine::Component& target, const std::string& prefix, float speed);
   // A button with an icon at its left and its caption beside it; `face` is a plain button.
   static engine::Button& AddIconButton(engine::Scene& scene, const std::string& name,
                                        engine::Transform& parent, Box box,

@@ -43,7 +43,8 @@ bool Has(const std::string& out, const std::string& text) {
 
 // One turn by hand: press near the right page's outer corner, drag over to the left page, let
 // the corner catch up, release, and let the page settle.
-std::string DragRightPageOver() {
+// A drag of the right page's corner over to the left, released after `settle` frames there.
+std::string DragRightPageOver(int settle = 12) {
   return "press 900 700\n"
          "move 760 720\n"
          "move 520 720\n"
@@ -51,7 +52,19 @@ std::string DragRightPageOver() {
          "move 120 660\n"
          "frames 12\n"
          "release 120 660\n"
-         "frames 12\n";
+         "frames " +
+         std::to_string(settle) + "\n";
+}
+
+// A drag of the left page's corner back over to the right, held there before its release.
+std::string DragLeftPageBack() {
+  return "press 200 700\n"
+         "move 350 720\n"
+         "move 600 720\n"
+         "move 850 700\n"
+         "move 1000 660\n"
+         "frames 12\n"
+         "release 1000 660\n";
 }
 
 void ExpectClearedAndStored(const GameRun& run) {
@@ -87,16 +100,8 @@ TEST_F(BookStageScenario, DraggingSixtySpreadsClearsTheStage) {
 }
 
 TEST_F(BookStageScenario, DraggingBackTurnsTheLeftPageBack) {
-  GameRun run = Play("frames 2\n" + DragRightPageOver() + DragRightPageOver() +
-                     "press 200 700\n"
-                     "move 350 720\n"
-                     "move 600 720\n"
-                     "move 850 700\n"
-                     "move 1000 660\n"
-                     "frames 12\n"
-                     "release 1000 660\n"
-                     "frames 12\n"
-                     "dump\n");
+  GameRun run = Play("frames 2\n" + DragRightPageOver() + DragRightPageOver() + DragLeftPageBack() +
+                     "frames 12\ndump\n");
   EXPECT_EQ(0, run.exitCode) << run.output;
   auto stat = Lines(run.output, "StatText");
   ASSERT_EQ(1u, stat.size()) << run.output;
@@ -146,45 +151,17 @@ void ExpectSpreadAtRest(const GameRun& run, int page) {
 // A page dragged back while the forward turn before it still settles: that turn completes
 // first, so the backward one lands on the first spread turned, with both pages in place.
 TEST_F(BookStageScenario, BackwardDragDuringAForwardTweenCountsBothTurns) {
-  GameRun run = Play("frames 2\n" + DragRightPageOver() +
-                     "press 900 700\n"
-                     "move 760 720\n"
-                     "move 520 720\n"
-                     "move 300 700\n"
-                     "move 120 660\n"
-                     "frames 12\n"
-                     "release 120 660\n"
-                     "frames 2\n"  // the page still tweens over
-                     "press 200 700\n"
-                     "move 350 720\n"
-                     "move 600 720\n"
-                     "move 850 700\n"
-                     "move 1000 660\n"
-                     "frames 12\n"
-                     "release 1000 660\n"
-                     "frames 12\n"
-                     "dump\n");
+  // After two frames the second page still tweens over.
+  GameRun run = Play("frames 2\n" + DragRightPageOver() + DragRightPageOver(2) +
+                     DragLeftPageBack() + "frames 12\ndump\n");
   ASSERT_EQ(0, run.exitCode) << run.output;
   ExpectSpreadAtRest(run, 2);
 }
 
 // A hand drag while the auto button turns the pages: the automatic turning goes on afterwards.
 TEST_F(BookStageScenario, HandDragDuringAutomaticTurningLetsItGoOn) {
-  GameRun run = Play(
-      "frames 2\n"
-      "click AutoBtn\n"
-      "wait 2\n"
-      "press 200 700\n"
-      "move 350 720\n"
-      "move 600 720\n"
-      "move 850 700\n"
-      "move 1000 660\n"
-      "frames 12\n"
-      "release 1000 660\n"
-      "wait 5\n"
-      "click STOPbtn\n"
-      "wait 3\n"
-      "dump\n");
+  GameRun run = Play("frames 2\nclick AutoBtn\nwait 2\n" + DragLeftPageBack() +
+                     "wait 5\nclick STOPbtn\nwait 3\ndump\n");
   ASSERT_EQ(0, run.exitCode) << run.output;
   ExpectSpreadAtRest(run, 10);
 }
