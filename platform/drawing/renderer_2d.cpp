@@ -93,14 +93,19 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   // New pictures are painted for a limited time each frame; a frame that still lacks some is
   // not shown, and the last one stays on screen while the next frames paint the rest.
   sprites_.NewFrame();
-  const Clock::time_point start = Clock::now();
-  paint_until_ = start + kPaintBudget;
+  // After a few frames left undrawn, one paints all it needs: the screen never stands still.
+  if (skipped_ < kMostSkipped) paint_until_ = Clock::now() + kPaintBudget;
+  painting_ = Clock::duration::zero();
   incomplete_ = false;
   DrawAll(engine, record, target.w, target.h);
   paint_until_.reset();
   // A frame that painted for long is drawn by the next one, from the kept pictures, so that
-  // painting and drawing the whole screen never add up in one frame.
-  if (incomplete_ || Clock::now() - start > kDrawAfterPainting) return {0, 0, 0, 0};
+  // painting and drawing the whole screen do not add up in one frame.
+  if (incomplete_ || (painting_ > kDrawAfterPainting && skipped_ < kMostSkipped)) {
+    ++skipped_;
+    return {0, 0, 0, 0};
+  }
+  skipped_ = 0;
   const SDL_Rect whole{0, 0, target.w, target.h};
   SDL_Rect changed = whole;  // where this frame can differ from the picture in the target
   SDL_Rect part = whole;     // what is drawn again
@@ -132,14 +137,23 @@ bool Renderer2D::OverBudget() {
   return true;
 }
 
+const Bitmap* Renderer2D::Painted(bool kept, const std::function<const Bitmap&()>& get) {
+  if (kept) return &get();
+  if (OverBudget()) return nullptr;
+  const Clock::time_point start = Clock::now();
+  const Bitmap& b = get();
+  painting_ += Clock::now() - start;
+  return &b;
+}
+
 const Bitmap* Renderer2D::Sprite(const std::string& name, int width, int height) {
-  if (!sprites_.Has(name, width, height) && OverBudget()) return nullptr;
-  return &sprites_.Get(name, width, height);
+  return Painted(sprites_.Has(name, width, height),
+                 [&]() -> const Bitmap& { return sprites_.Get(name, width, height); });
 }
 
 const Bitmap* Renderer2D::TextBlock(const std::string& text, int pixels, int wrapWidth) {
-  if (!text_.HasRendered(text, pixels, wrapWidth) && OverBudget()) return nullptr;
-  return &text_.Render(text, pixels, wrapWidth);
+  return Painted(text_.HasRendered(text, pixels, wrapWidth),
+                 [&]() -> const Bitmap& { return text_.Render(text, pixels, wrapWidth); });
 }
 
 uint64_t Renderer2D::LabelName(const std::string& text, int pixels, int width, int height) {
@@ -149,8 +163,8 @@ uint64_t Renderer2D::LabelName(const std::string& text, int pixels, int width, i
 }
 
 const Bitmap* Renderer2D::LabelBlock(const std::string& text, int pixels, int width, int height) {
-  if (!text_.HasFitted(text, pixels, width, height) && OverBudget()) return nullptr;
-  return &text_.Fit(text, pixels, width, height);
+  return Painted(text_.HasFitted(text, pixels, width, height),
+                 [&]() -> const Bitmap& { return text_.Fit(text, pixels, width, height); });
 }
 
 void Renderer2D::DrawAll(Engine& engine, FrameCanvas& c, int width, int height) {

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,10 +55,15 @@ class Renderer2D {
   using Clock = std::chrono::steady_clock;
   // How long one DrawChanges may spend painting pictures it has not painted before.
   static constexpr std::chrono::milliseconds kPaintBudget{12};
-  // A frame that spent longer than this on its pictures leaves drawing them to the next frame.
+  // A frame that spent longer than this painting leaves the drawing to the next frame.
   static constexpr std::chrono::milliseconds kDrawAfterPainting{6};
+  // How many frames in a row may be left undrawn for their pictures.
+  static constexpr int kMostSkipped = 8;
   // Whether this frame has spent its time for painting; a picture not kept then is not painted.
   bool OverBudget();
+  // A kept picture, or one painted now (its time counted); null when painting it would overrun
+  // the frame's budget.
+  const Bitmap* Painted(bool kept, const std::function<const Bitmap&()>& get);
   // A sprite or a text block; null when painting it would overrun the frame's budget.
   const Bitmap* Sprite(const std::string& name, int width, int height);
   const Bitmap* TextBlock(const std::string& text, int pixels, int wrapWidth);
@@ -79,6 +85,8 @@ class Renderer2D {
   int last_height_ = 0;
   std::optional<Clock::time_point> paint_until_;  // while DrawChanges paints
   bool incomplete_ = false;
+  Clock::duration painting_{};   // spent painting in this DrawChanges
+  int skipped_ = 0;              // frames in a row not drawn
   bool drawn_in_parts_ = false;  // since the last whole picture
 };
 
