@@ -53,20 +53,12 @@ std::string DoubleText(double v) {
 // Lives as long as the component or an ad subscribed to it, whichever is longer. The handlers run
 // on the SDK's thread; the current ad is read on the main thread.
 struct AdmobAdRewardManager::AdState : std::enable_shared_from_this<AdState> {
-  std::shared_ptr<engine::RewardedAd> Current() {
-    std::lock_guard lock(mu);
-    return rewardedAd;
-  }
+  std::shared_ptr<engine::RewardedAd> Current() { return rewardedAd.load(); }
 
   void RequestRewardedAd() {
     auto ad =
         std::make_shared<engine::RewardedAd>(std::string(game::BuildSettings::kRewardedUnitId));
-    {
-      // Once the component is gone nothing can show the ad, and holding it here would keep it
-      // and this state alive through its own handlers.
-      std::lock_guard lock(mu);
-      if (attached) rewardedAd = ad;
-    }
+    rewardedAd.store(ad);
     auto self = shared_from_this();
     ad->OnAdLoaded += [self](const engine::AdObject& s, const engine::AdEventArgs& a) {
       self->HandleRewardedAdLoaded(s, a);
@@ -91,12 +83,7 @@ struct AdmobAdRewardManager::AdState : std::enable_shared_from_this<AdState> {
   }
 
   // The component goes: its ads keep their handlers, but the current one is let go.
-  void Detach() {
-    std::shared_ptr<engine::RewardedAd> dropped;
-    std::lock_guard lock(mu);
-    attached = false;
-    dropped = std::exchange(rewardedAd, nullptr);
-  }
+  void Detach() { rewardedAd.close(); }
 
   void HandleRewardedAdLoaded(const engine::AdObject&, const engine::AdEventArgs&) {
     Debug::Log("HandleRewardedAdLoaded event received");
@@ -119,9 +106,7 @@ struct AdmobAdRewardManager::AdState : std::enable_shared_from_this<AdState> {
     RequestRewardedAd();
   }
 
-  std::mutex mu;
-  std::shared_ptr<engine::RewardedAd> rewardedAd;
-  bool attached = true;
+  engine::AdSlot<engine::RewardedAd> rewardedAd;
 };
 
 AdmobAdRewardManager::AdmobAdRewardManager() : state_(std::make_shared<AdState>()) {}

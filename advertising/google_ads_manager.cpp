@@ -15,20 +15,12 @@ using engine::PlayerPrefs;
 // Lives as long as the component or an ad subscribed to it, whichever is longer. The handlers run
 // on the SDK's thread; the current ad is read on the main thread.
 struct GoogleAdsManager::AdState : std::enable_shared_from_this<AdState> {
-  std::shared_ptr<engine::InterstitialAd> Current() {
-    std::lock_guard lock(mu);
-    return interstitial;
-  }
+  std::shared_ptr<engine::InterstitialAd> Current() { return interstitial.load(); }
 
   void RequestInterstitial() {
     auto ad = std::make_shared<engine::InterstitialAd>(
         std::string(game::BuildSettings::kInterstitialUnitId));
-    {
-      // Once the component is gone nothing can show the ad, and holding it here would keep it
-      // and this state alive through its own handlers.
-      std::lock_guard lock(mu);
-      if (attached) interstitial = ad;
-    }
+    interstitial.store(ad);
     auto self = shared_from_this();
     ad->OnAdLoaded += [self](const engine::AdObject& s, const engine::AdEventArgs& a) {
       self->HandleOnAdLoaded(s, a);
@@ -50,12 +42,7 @@ struct GoogleAdsManager::AdState : std::enable_shared_from_this<AdState> {
   }
 
   // The component goes: its ads keep their handlers, but the current one is let go.
-  void Detach() {
-    std::shared_ptr<engine::InterstitialAd> dropped;
-    std::lock_guard lock(mu);
-    attached = false;
-    dropped = std::exchange(interstitial, nullptr);
-  }
+  void Detach() { interstitial.close(); }
 
   void HandleOnAdLoaded(const engine::AdObject&, const engine::AdEventArgs&) {
     Debug::Log("HandleAdLoaded event received");
@@ -74,9 +61,7 @@ struct GoogleAdsManager::AdState : std::enable_shared_from_this<AdState> {
     Debug::Log("HandleAdLeavingApplication event received");
   }
 
-  std::mutex mu;
-  std::shared_ptr<engine::InterstitialAd> interstitial;
-  bool attached = true;
+  engine::AdSlot<engine::InterstitialAd> interstitial;
 };
 
 GoogleAdsManager::GoogleAdsManager() : state_(std::make_shared<AdState>()) {}

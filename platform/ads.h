@@ -173,6 +173,8 @@ class MobileAds {
 };
 
 // A component's current ad object, read on the main thread and replaced from the SDK's thread.
+// Once closed it lets go of its ad and keeps no new one: nothing can show them any more, and an
+// ad kept by the state its own handlers hold would keep both alive.
 template <class T>
 class AdSlot {
  public:
@@ -181,14 +183,21 @@ class AdSlot {
     return ad_;
   }
   void store(std::shared_ptr<T> ad) {
+    std::shared_ptr<T> old;  // released outside the lock
+    std::lock_guard lock(mu_);
+    if (open_) old = std::exchange(ad_, std::move(ad));
+  }
+  void close() {
     std::shared_ptr<T> old;
     std::lock_guard lock(mu_);
-    old = std::exchange(ad_, std::move(ad));
+    open_ = false;
+    old = std::exchange(ad_, nullptr);
   }
 
  private:
   mutable std::mutex mu_;
   std::shared_ptr<T> ad_;
+  bool open_ = true;
 };
 
 // The simulated SDK, one per engine. By default a load settles load_seconds after it is asked
