@@ -1,7 +1,8 @@
-// The game in its real window, paced as a person plays it: the share of one core the whole
-// process takes (utime + stime from /proc over the wall time) on the idle main menu, a stage in
-// play and the book mid-turn, and the worst frame of the usual road through the screens. It
-// needs a display: bench/window_cpu.sh runs it on a virtual one of its own.
+// The game in its real window, paced as a person plays it. Every case reports the share of one
+// core the whole process takes (utime + stime from /proc over the wall time of its measured
+// window), the frames a second, and the worst frame from the moment its window opened, launch
+// and scene loads included. It needs a display: bench/window_cpu.sh runs it on a virtual one of
+// its own.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -40,6 +41,15 @@ double CpuSeconds() {
   return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The process's peak resident memory so far, in MB.
+double PeakMegabytes() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
 class WindowGame {
  public:
   explicit WindowGame(bool consented) {
@@ -64,10 +74,16 @@ class WindowGame {
     engine_->RunFrame();
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     worst_ms_ = std::max(worst_ms_, ms);
+    if (ms > 50.0) ++over_50ms_;
     return ms;
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
+  }
+  // Runs frames for a while on the real clock.
+  void Run(double seconds) {
+    auto t0 = Clock::now();
+    while (std::chrono::duration<double>(Clock::now() - t0).count() < seconds) Frame();
   }
   void Load(const std::string& scene) {
     engine_->LoadScene(scene);
@@ -112,11 +128,19 @@ class WindowGame {
     Frames(after);
     return true;
   }
+  bool Shown(const std::string& name) {
+    engine::Ref<engine::GameObject> g = engine_->Find(name);
+    return g && g->activeSelf();
+  }
+  // A stage still in play: its clock runs and no panel has stopped it.
+  bool StageInPlay() {
+    return engine_->time_scale() == 1.0f && !Shown("DeadPlatformPannel") && !Shown("EndPannel") &&
+           !Shown("ClearPannel") && !Shown("StopPannel");
+  }
 
   struct Cost {
     double cpu_share = 0;  // of one core
     double fps = 0;
-    double worst_ms = 0;
     int slow_frames = 0;  // over 1/50 s
   };
   // Runs frames for a while, calling `each` before every frame.
@@ -124,75 +148,158 @@ class WindowGame {
     double cpu0 = CpuSeconds();
     auto t0 = Clock::now();
     int frames = 0, slow = 0;
-    double wall = 0, worst = 0;
+    double wall = 0;
     while (wall < seconds) {
       if (each) each(frames);
       double ms = Frame();
-      worst = std::max(worst, ms);
       if (ms > 20.0) ++slow;
       ++frames;
       wall = std::chrono::duration<double>(Clock::now() - t0).count();
     }
-    return {(CpuSeconds() - cpu0) / wall, frames / wall, worst, slow};
+    return {(CpuSeconds() - cpu0) / wall, frames / wall, slow};
   }
   void Hide() { SDL_HideWindow(window_->window()); }
   double worst_ms() const { return worst_ms_; }
-  void ResetWorst() { worst_ms_ = 0; }
+  int over_50ms() const { return over_50ms_; }
 
  private:
   engine::WindowBackend* window_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;
   bool held_ = false;
   double worst_ms_ = 0;
+  int over_50ms_ = 0;
 };
 
-void Report(benchmark::State& state, const WindowGame::Cost& cost) {
-  state.counters["cpu_pct"] = 100.0 * cost.cpu_share;
-  state.counters["fps"] = cost.fps;
-  state.counters["worst_ms"] = cost.worst_ms;
-  state.counters["slow_frames"] = cost.slow_frames;
+// The worst frame since the window opened, and the process's peak memory so far.
+void ReportFrames(benchmark::State& state, const WindowGame& game) {
+  state.counters["worst_ms"] = game.worst_ms();
+  state.counters["over_50ms"] = game.over_50ms();
+  state.counters["peak_MB"] = PeakMegabytes();
 }
 
-constexpr double kSeconds = 5.0;
+void Report(benchmark::State& state, const WindowGame& game, const WindowGame::Cost& cost) {
+  state.counters["cpu_pct"] = 100.0 * cost.cpu_share;
+  state.counters["fps"] = cost.fps;
+  state.counters["slow_frames"] = cost.slow_frames;
+  ReportFrames(state, game);
+}
+
+constexpr double kSeconds = 6.0;
+
+// The first seconds after the window opens on the menu, while its pictures are painted.
+void BM_Launch(benchmark::State& state) {
+  for (auto _ : state) {
+    WindowGame game(true);
+    if (!game.ok()) return state.SkipWithError("no display");
+    game.engine().LoadScene("MainScenen");
+    Report(state, game, game.Measure(3.0));
+  }
+}
+BENCHMARK(BM_Launch)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_IdleMainMenu(benchmark::State& state) {
   for (auto _ : state) {
     WindowGame game(true);
     if (!game.ok()) return state.SkipWithError("no display");
     game.Load("MainScenen");
-    game.Measure(1.0);
-    Report(state, game.Measure(kSeconds));
+    game.Run(1.0);
+    Report(state, game, game.Measure(kSeconds));
   }
 }
 BENCHMARK(BM_IdleMainMenu)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A stage in play with nothing pressed: the sky scrolls, the clock counts down, and the player
+// stays alive for the whole window (checked, since a stopped stage would measure nothing).
 void BM_StageInPlay(benchmark::State& state) {
+  const std::string scene = "Stage" + std::to_string(state.range(0));
   for (auto _ : state) {
     WindowGame game(true);
     if (!game.ok()) return state.SkipWithError("no display");
-    game.Load("Stage1");
-    game.Click("MoveRightButton", 30);
-    Report(state, game.Measure(kSeconds));
+    game.Load(scene);
+    game.Run(0.5);
+    WindowGame::Cost cost = game.Measure(kSeconds);
+    if (!game.StageInPlay()) return state.SkipWithError("the stage stopped within the window");
+    Report(state, game, cost);
   }
 }
-BENCHMARK(BM_StageInPlay)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_StageInPlay)->Arg(1)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The book stage with its auto button turning page after page.
+void BM_BookAutoTurning(benchmark::State& state) {
+  for (auto _ : state) {
+    WindowGame game(true);
+    if (!game.ok()) return state.SkipWithError("no display");
+    game.Load("Stage6");
+    game.Run(0.5);
+    if (!game.Click("AutoBtn", 2)) return state.SkipWithError("no auto button");
+    WindowGame::Cost cost = game.Measure(kSeconds);
+    if (!game.StageInPlay()) return state.SkipWithError("the stage stopped within the window");
+    Report(state, game, cost);
+  }
+}
+BENCHMARK(BM_BookAutoTurning)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The book with the right page's corner held and swept to and fro, never let go: always mid-turn.
 void BM_BookMidTurn(benchmark::State& state) {
   for (auto _ : state) {
     WindowGame game(true);
     if (!game.ok()) return state.SkipWithError("no display");
     game.Load("Stage6");
-    game.Frames(10);
-    // The right page's corner held and swept to and fro, never let go: always mid-turn.
+    game.Run(0.5);
     game.Mouse(SDL_MOUSEBUTTONDOWN, {900, 1000});
     game.Frame();
-    Report(state, game.Measure(kSeconds, [&](int i) {
+    Report(state, game, game.Measure(kSeconds, [&](int i) {
       float x = 700.0f + 200.0f * static_cast<float>(std::sin(i * 0.05));
       game.Mouse(SDL_MOUSEMOTION, {x, 1000});
     }));
   }
 }
 BENCHMARK(BM_BookMidTurn)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Each of the menu's panels opened and closed, the first time and again.
+void BM_MenuPanels(benchmark::State& state) {
+  for (auto _ : state) {
+    WindowGame game(true);
+    if (!game.ok()) return state.SkipWithError("no display");
+    game.Load("MainScenen");
+    game.Run(1.0);
+    bool ok = true;
+    for (int round = 0; round < 2 && ok; ++round) {
+      ok = game.Click("LANGUAGEPannelOpen") && game.Shown("MainLocalPannel") &&
+           game.Click("LANGUAGEPannelExit") && !game.Shown("MainLocalPannel") &&
+           game.Click("MainSetting") && game.Shown("SettingPanel") &&
+           game.Click("MainSettingExit") && !game.Shown("SettingPanel") &&
+           game.Click("MainQuitPannelButton") && game.Shown("MainQuitPannel") &&
+           game.Click("MainQuitPannelExit") && !game.Shown("MainQuitPannel");
+    }
+    if (!ok) return state.SkipWithError("a panel did not open or close");
+    ReportFrames(state, game);
+  }
+}
+BENCHMARK(BM_MenuPanels)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Scene loads as a player makes them: menu to stage, stage to stage, stage to home.
+void BM_SceneLoads(benchmark::State& state) {
+  for (auto _ : state) {
+    WindowGame game(true);
+    if (!game.ok()) return state.SkipWithError("no display");
+    game.Load("MainScenen");
+    game.Run(1.0);
+    bool ok = game.Click("stageBtn1", 60) && game.Click("PauseButton") &&
+              game.Click("RestartAskButton") && game.Click("RestartYesButton", 60) &&
+              game.StageInPlay() && game.Click("PauseButton") && game.Click("MenuAskButton") &&
+              game.Click("HomeYesButton", 60) && game.Shown("MainLocalPannel") == false;
+    game.engine().LoadScene("Stage4");
+    game.Frames(60);
+    game.engine().LoadScene("Stage6");
+    game.Frames(60);
+    game.engine().LoadScene("Stage10");
+    game.Frames(60);
+    if (!ok) return state.SkipWithError("a button of the road was not found");
+    ReportFrames(state, game);
+  }
+}
+BENCHMARK(BM_SceneLoads)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Hidden, in the middle of a stage: almost nothing, while the game's clock keeps to the real one.
 void BM_HiddenStage(benchmark::State& state) {
@@ -204,27 +311,26 @@ void BM_HiddenStage(benchmark::State& state) {
     game.Hide();
     game.Frames(5);
     double clock0 = game.engine().unscaled_time();
-    Report(state, game.Measure(kSeconds));
+    Report(state, game, game.Measure(kSeconds));
     state.counters["game_clock_s"] = game.engine().unscaled_time() - clock0;
   }
 }
 BENCHMARK(BM_HiddenStage)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Consent, the main menu, the language panel, stage 1, and home again: the slowest frame.
-void BM_TypicalRoadWorstFrame(benchmark::State& state) {
+void BM_TypicalRoad(benchmark::State& state) {
   for (auto _ : state) {
     WindowGame game(false);
     if (!game.ok()) return state.SkipWithError("no display");
     game.Load("Consent");
-    game.ResetWorst();
     bool ok = game.Click("agreeBtn1") && game.Click("agreeBtn2", 30) &&
               game.Click("LANGUAGEPannelOpen") && game.Click("LANGUAGEPannelExit") &&
               game.Click("stageBtn1", 60) && game.Click("PauseButton") &&
               game.Click("MenuAskButton") && game.Click("HomeYesButton", 60);
     if (!ok) return state.SkipWithError("a button of the road was not found");
-    state.counters["worst_frame_ms"] = game.worst_ms();
+    ReportFrames(state, game);
   }
 }
-BENCHMARK(BM_TypicalRoadWorstFrame)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TypicalRoad)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -35,8 +35,8 @@ glm::vec2 Flip(glm::vec3 p, int height) {
   return {p.x, static_cast<float>(height) - p.y};
 }
 
-// The rectangles of the masks above an element, as polygons on the surface.
-std::vector<ClipPolygon> MasksAbove(const Transform& t, int height) {
+// The rectangles of the masks above an element, as polygons on the target.
+std::vector<ClipPolygon> MasksAbove(const Transform& t, int height, const ScreenView& view) {
   std::vector<ClipPolygon> out;
   for (const Transform* a = t.parent(); a; a = a->parent()) {
     Mask* m = a->gameObject().FindComponent<Mask>();
@@ -44,7 +44,8 @@ std::vector<ClipPolygon> MasksAbove(const Transform& t, int height) {
     if (!m || !m->enabled || !rt) continue;
     glm::vec3 c[4];
     rt->GetWorldCorners(c);
-    out.push_back({Flip(c[0], height), Flip(c[1], height), Flip(c[2], height), Flip(c[3], height)});
+    auto at = [&](glm::vec3 p) { return view.ToTarget(Flip(p, height)); };
+    out.push_back({at(c[0]), at(c[1]), at(c[2]), at(c[3])});
   }
   return out;
 }
@@ -79,16 +80,48 @@ RectTransform::Rect Renderer2D::AdCloseButton(int w, int h) {
   return AdSdk::CloseButton(w, h);
 }
 
+void Renderer2D::PaintAhead(const std::string& name, float width, float height, int screenWidth,
+                            int screenHeight, int targetWidth, int targetHeight) {
+  view_ = ScreenView(screenWidth, screenHeight, targetWidth, targetHeight);
+  sprites_.Get(name, Pixels(width), Pixels(height));
+}
+
+int Renderer2D::Pixels(float screenLength) const {
+  return static_cast<int>(std::lround(screenLength * view_.scale()));
+}
+
+void Renderer2D::Snap(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int width, int height) const {
+  if (view_.identity()) return;
+  glm::vec2 ex = tr - tl, ey = bl - tl;
+  if (std::fabs(ex.y) > 1e-3f || std::fabs(ey.x) > 1e-3f || ex.x <= 0 || ey.y <= 0) return;
+  tl = glm::round(tl);
+  tr = tl + glm::vec2(static_cast<float>(width), 0.0f);
+  bl = tl + glm::vec2(0.0f, static_cast<float>(height));
+}
+
+void Renderer2D::ClearScreen(FrameCanvas& c) {
+  if (view_.identity()) {
+    c.Clear(kClearColour);
+    return;
+  }
+  const SDL_Rect& a = view_.area();
+  glm::vec2 tl{static_cast<float>(a.x), static_cast<float>(a.y)};
+  c.DrawQuad(tl, tl + glm::vec2(a.w, 0), tl + glm::vec2(0, a.h), nullptr, kClearColour, {}, 0);
+}
+
 void Renderer2D::Draw(Engine& engine, SDL_Surface& target) {
+  view_ = ScreenView(engine.screen().width, engine.screen().height, target.w, target.h);
   sprites_.NewFrame();
   if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
   FrameCanvas c(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4,
                 {0, 0, target.w, target.h});
-  DrawAll(engine, c, target.w, target.h);
+  DrawAll(engine, c, engine.screen().width, engine.screen().height);
   if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
 }
 
 SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
+  view_ = ScreenView(engine.screen().width, engine.screen().height, target.w, target.h);
+  const int width = engine.screen().width, height = engine.screen().height;
   FrameCanvas record(target.w, target.h);
   // New pictures are painted for a limited time each frame; a frame that still lacks some is
   // not shown, and the last one stays on screen while the next frames paint the rest.
@@ -97,7 +130,7 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   if (skipped_ < kMostSkipped) paint_until_ = Clock::now() + kPaintBudget;
   painting_ = Clock::duration::zero();
   incomplete_ = false;
-  DrawAll(engine, record, target.w, target.h);
+  DrawAll(engine, record, width, height);
   paint_until_.reset();
   // A frame that painted for long is drawn by the next one, from the kept pictures, so that
   // painting and drawing the whole screen do not add up in one frame.
@@ -109,7 +142,8 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   const SDL_Rect whole{0, 0, target.w, target.h};
   SDL_Rect changed = whole;  // where this frame can differ from the picture in the target
   SDL_Rect part = whole;     // what is drawn again
-  if (target.w == last_width_ && target.h == last_height_ && !last_ops_.empty()) {
+  if (target.w == last_width_ && target.h == last_height_ &&
+      SDL_RectEquals(&view_.area(), &last_area_) && !last_ops_.empty()) {
     changed = part = FrameCanvas::Changed(last_ops_, record.ops(), target.w, target.h);
     // A part is drawn shifted to its own corner, and a shifted picture's edge can round to the
     // pixel beside it. A large part is drawn whole instead, at little more cost, and once the
@@ -121,11 +155,12 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   last_ops_ = record.ops();
   last_width_ = target.w;
   last_height_ = target.h;
+  last_area_ = view_.area();
   if (part.w <= 0 || part.h <= 0) return {0, 0, 0, 0};
   drawn_in_parts_ = part.x > 0 || part.y > 0;
   if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
   FrameCanvas c(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4, part);
-  DrawAll(engine, c, target.w, target.h);
+  DrawAll(engine, c, width, height);
   if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
   return changed;
 }
@@ -168,16 +203,16 @@ const Bitmap* Renderer2D::LabelBlock(const std::string& text, int pixels, int wi
 }
 
 void Renderer2D::DrawAll(Engine& engine, FrameCanvas& c, int width, int height) {
-  DrawWorld(engine, c, width, height);
+  DrawWorld(engine, c, height);
   DrawUi(engine, c, height);
   DrawAds(engine, c, width, height);
 }
 
-void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int width, int height) {
+void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int height) {
   Ref<Camera> cam_ref = Camera::main();
   Camera* cam = cam_ref.get();
   if (!cam) {
-    r.Clear(kClearColour);
+    ClearScreen(r);
     return;
   }
   bool cleared = false;
@@ -200,7 +235,7 @@ void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int width, int height
     }
     return a.depth > b.depth;
   });
-  if (items.empty()) r.Clear(kClearColour);
+  if (items.empty()) ClearScreen(r);
   for (auto& it : items) {
     Renderer& rend = *it.renderer;
     const Transform& t = rend.transform();
@@ -208,7 +243,7 @@ void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int width, int height
     // A unit quad about the object's origin, sized by its scale.
     auto corner = [&](float x, float y) {
       glm::vec3 w = glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f));
-      return Flip(cam->WorldToScreenPoint(w), height);
+      return view_.ToTarget(Flip(cam->WorldToScreenPoint(w), height));
     };
     glm::vec2 tl = corner(-0.5f, 0.5f), tr = corner(0.5f, 0.5f), bl = corner(-0.5f, -0.5f);
     std::string name = SpriteNameOf(rend);
@@ -217,9 +252,10 @@ void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int width, int height
     // Painted at the size the object has facing the camera, so that turning it never asks for
     // a new picture.
     glm::vec3 scale = t.lossyScale();
-    float per_unit = cam->orthographic && cam->orthographicSize > 0
-                         ? static_cast<float>(height) / (2.0f * cam->orthographicSize)
-                         : glm::length(tr - tl) / std::max(std::fabs(scale.x), 1e-6f);
+    float per_unit =
+        cam->orthographic && cam->orthographicSize > 0
+            ? view_.scale() * static_cast<float>(height) / (2.0f * cam->orthographicSize)
+            : glm::length(tr - tl) / std::max(std::fabs(scale.x), 1e-6f);
     const SpriteCatalogue::Entry* entry = SpriteCatalogue::Find(name);
     if (entry && entry->tiled) {
       // One picture per world unit, repeated cell by cell, so that a large surface seen in
@@ -233,7 +269,7 @@ void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int width, int height
       if (!cellPicture) continue;
       Rasterizer::Source src = SourceOf(*cellPicture);
       const uint64_t what = FrameCanvas::Name(name, px, px);
-      if (!cleared) r.Clear(kClearColour);
+      if (!cleared) ClearScreen(r);
       cleared = true;
       for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
@@ -258,18 +294,20 @@ void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int width, int height
     Rasterizer::Source src = SourceOf(*tex);
     src.offset = offset;
     src.wrap = offset != glm::vec2(0.0f);
+    Snap(tl, tr, bl, w, h);
     if (!cleared) {
       // An opaque upright picture over the whole screen leaves nothing of the clear to see.
+      const SDL_Rect& a = view_.area();
       bool covers = src.opaque && std::fabs(tl.y - tr.y) < 1e-3f &&
-                    std::fabs(tl.x - bl.x) < 1e-3f && std::min(tl.x, tr.x) <= 0 &&
-                    std::max(tl.x, tr.x) >= width && std::min(tl.y, bl.y) <= 0 &&
-                    std::max(tl.y, bl.y) >= height;
-      if (!covers) r.Clear(kClearColour);
+                    std::fabs(tl.x - bl.x) < 1e-3f && std::min(tl.x, tr.x) <= a.x &&
+                    std::max(tl.x, tr.x) >= a.x + a.w && std::min(tl.y, bl.y) <= a.y &&
+                    std::max(tl.y, bl.y) >= a.y + a.h;
+      if (!covers) ClearScreen(r);
       cleared = true;
     }
     r.DrawQuad(tl, tr, bl, &src, 0xffffffffu, {}, FrameCanvas::Name(name, w, h));
   }
-  if (!cleared) r.Clear(kClearColour);
+  if (!cleared) ClearScreen(r);
 }
 
 void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
@@ -291,9 +329,9 @@ void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
     auto place = [&](glm::vec3 p) {
       glm::vec2 q{p.x, p.y};
       if (pulse != 1.0f) q = centre + (q - centre) * pulse;
-      return Flip(glm::vec3(q, 0.0f), height);
+      return view_.ToTarget(Flip(glm::vec3(q, 0.0f), height));
     };
-    std::vector<ClipPolygon> masks = MasksAbove(*rt, height);
+    std::vector<ClipPolygon> masks = MasksAbove(*rt, height, view_);
 
     if (draw_image) {
       Button* button = g->FindComponent<Button>();
@@ -305,20 +343,22 @@ void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
       glm::vec2 tl = place(c[1]), tr = place(c[2]), bl = place(c[0]);
       // Painted at the rectangle's own size, whatever turns it.
       glm::vec3 scale = rt->lossyScale();
-      int w = static_cast<int>(std::lround(std::fabs(rt->sizeDelta.x * scale.x) * pulse));
-      int h = static_cast<int>(std::lround(std::fabs(rt->sizeDelta.y * scale.y) * pulse));
+      int w = Pixels(std::fabs(rt->sizeDelta.x * scale.x) * pulse);
+      int h = Pixels(std::fabs(rt->sizeDelta.y * scale.y) * pulse);
       if (img->sprite.empty()) {
         r.DrawQuad(tl, tr, bl, nullptr, Tint(colour), masks, 0);
       } else if (w > 0 && h > 0 && w <= 8192 && h <= 8192) {
         const Bitmap* pic = Sprite(img->sprite, w, h);
         Rasterizer::Source src = pic ? SourceOf(*pic) : Rasterizer::Source{};
+        Snap(tl, tr, bl, w, h);
         if (pic)
           r.DrawQuad(tl, tr, bl, &src, Tint(colour), masks, FrameCanvas::Name(img->sprite, w, h));
       }
     }
     if (draw_text && rt->sizeDelta.x > 0 && rt->sizeDelta.y > 0) {
-      float sx = glm::length(c[2] - c[1]) / rt->sizeDelta.x * pulse;
-      float sy = glm::length(c[0] - c[1]) / rt->sizeDelta.y * pulse;
+      // Target pixels per unit of the rectangle.
+      float sx = glm::length(c[2] - c[1]) / rt->sizeDelta.x * pulse * view_.scale();
+      float sy = glm::length(c[0] - c[1]) / rt->sizeDelta.y * pulse * view_.scale();
       if (sx <= 0 || sy <= 0) continue;
       const int fitWidth = static_cast<int>(std::floor(rt->sizeDelta.x * sx));
       const int fitHeight = static_cast<int>(std::floor(rt->sizeDelta.y * sy));
@@ -335,6 +375,7 @@ void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
       };
       glm::vec2 tl = local(-bw / 2, bh / 2), tr = local(bw / 2, bh / 2),
                 bl = local(-bw / 2, -bh / 2);
+      Snap(tl, tr, bl, block.width(), block.height());
       Rasterizer::Source src = SourceOf(block);
       // A soft shadow keeps light text readable on light pictures.
       float px = text->fontSize * sy;
@@ -355,8 +396,10 @@ const Bitmap& Renderer2D::LabelImage(const Text& text, glm::vec2 size, glm::vec2
   return text_.Fit(text.text, px, w, h);
 }
 
-void Renderer2D::DrawLabel(FrameCanvas& r, const std::string& s, int pixels, glm::vec2 centre,
-                           uint32_t tint) {
+void Renderer2D::DrawLabel(FrameCanvas& r, const std::string& s, int screenPixels,
+                           glm::vec2 screenCentre, uint32_t tint) {
+  const int pixels = std::max(1, Pixels(static_cast<float>(screenPixels)));
+  const glm::vec2 centre = view_.ToTarget(screenCentre);
   const Bitmap* rendered = TextBlock(s, pixels, 4096);
   if (!rendered || rendered->empty()) return;
   const Bitmap& b = *rendered;
@@ -370,36 +413,41 @@ void Renderer2D::DrawAds(Engine& engine, FrameCanvas& r, int width, int height) 
   AdSdk* sdk = engine.FindModule<AdSdk>();
   if (!sdk) return;
   float w = static_cast<float>(width), h = static_cast<float>(height);
+  // A flat box and a picture, placed by their top left corner and size in screen pixels.
+  auto box = [&](glm::vec2 tl, glm::vec2 size, uint32_t colour) {
+    glm::vec2 a = view_.ToTarget(tl), b = view_.ToTarget(tl + size);
+    r.DrawQuad(a, {b.x, a.y}, {a.x, b.y}, nullptr, colour, {}, 0);
+  };
+  auto picture = [&](const char* name, glm::vec2 tl, glm::vec2 size) {
+    int pw = Pixels(size.x), ph = Pixels(size.y);
+    const Bitmap* pic = Sprite(name, pw, ph);
+    if (!pic) return;
+    Rasterizer::Source src = SourceOf(*pic);
+    glm::vec2 a = view_.ToTarget(tl), b = view_.ToTarget(tl + size);
+    glm::vec2 ptr{b.x, a.y}, pbl{a.x, b.y};
+    Snap(a, ptr, pbl, pw, ph);
+    r.DrawQuad(a, ptr, pbl, &src, 0xffffffffu, {}, FrameCanvas::Name(name, pw, ph));
+  };
   if (sdk->stats().bannersOnScreen > 0) {
     // The smart banner: the full width at the top of the screen.
     float bh = kBannerHeight;
-    r.DrawQuad({0, 0}, {w, 0}, {0, bh}, nullptr, Premultiply(Hex(0xF7F7F7)), {}, 0);
-    r.DrawQuad({0, bh - 4}, {w, bh - 4}, {0, bh}, nullptr, Premultiply(Hex(0xC8CCD4)), {}, 0);
-    r.DrawQuad({24, 40}, {104, 40}, {24, 96}, nullptr, Premultiply(Hex(0xF2A23A)), {}, 0);
+    box({0, 0}, {w, bh}, Premultiply(Hex(0xF7F7F7)));
+    box({0, bh - 4}, {w, 4}, Premultiply(Hex(0xC8CCD4)));
+    box({24, 40}, {80, 56}, Premultiply(Hex(0xF2A23A)));
     DrawLabel(r, "Ad", 36, {64, 68}, Premultiply(Hex(0xFFFFFF)));
     DrawLabel(r, "Test banner ad", 48, {w / 2 + 40, bh / 2}, Premultiply(Hex(0x3C4150)));
   }
   double left_seconds = sdk->SecondsLeftOnTop();
   if (left_seconds < 0) return;
   // A full-screen ad over the game, with its close button at the top right.
-  r.DrawQuad({0, 0}, {w, 0}, {0, h}, nullptr, Premultiply(Hex(0x1B1F2A)), {}, 0);
-  glm::vec2 tl{(w - 900) / 2, (h - 1100) / 2};
-  if (const Bitmap* card = Sprite("ad_card", 900, 1100)) {
-    Rasterizer::Source src = SourceOf(*card);
-    r.DrawQuad(tl, tl + glm::vec2(900, 0), tl + glm::vec2(0, 1100), &src, 0xffffffffu, {},
-               FrameCanvas::Name("ad_card", 900, 1100));
-  }
+  box({0, 0}, {w, h}, Premultiply(Hex(0x1B1F2A)));
+  picture("ad_card", {(w - 900) / 2, (h - 1100) / 2}, {900, 1100});
   DrawLabel(r, "Test ad", 96, {w / 2, h / 2 - 80}, Premultiply(Hex(0xFFFFFF)));
   DrawLabel(r, "It closes by itself in a few seconds.", 44, {w / 2, h / 2 + 60},
             Premultiply(Hex(0xFFFFFF, 220)));
   auto close = AdCloseButton(width, height);
-  int cw = static_cast<int>(close.width), ch = static_cast<int>(close.height);
   glm::vec2 ctl{close.x, h - close.y - close.height};
-  if (const Bitmap* x = Sprite("btn_close", cw, ch)) {
-    Rasterizer::Source xs = SourceOf(*x);
-    r.DrawQuad(ctl, ctl + glm::vec2(close.width, 0), ctl + glm::vec2(0, close.height), &xs,
-               0xffffffffu, {}, FrameCanvas::Name("btn_close", cw, ch));
-  }
+  picture("btn_close", ctl, {close.width, close.height});
   int left = static_cast<int>(std::ceil(left_seconds));
   DrawLabel(r, std::to_string(left), 40, {ctl.x + close.width / 2, ctl.y + close.height + 36},
             Premultiply(Hex(0xFFFFFF, 200)));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/drawing/frame_canvas.h"
+#include "platform/drawing/screen_view.h"
 #include "platform/drawing/sprite_library.h"
 #include "platform/drawing/text_renderer.h"
 #include "platform/transform.h"
@@ -24,14 +25,22 @@ struct Color;
 class Renderer2D {
  public:
   Renderer2D();
-  // The target is a 32-bit ARGB surface of the engine's screen size.
+  // The target is a 32-bit ARGB surface; the screen is drawn into it at the target's own pixel
+  // size (see ScreenView), its pictures and texts painted at that size. At the engine's screen
+  // size that is the 1080 x 1920 frame itself, pixel for pixel.
   void Draw(Engine& engine, SDL_Surface& target);
   // Draws into a target that holds this renderer's last frame only what differs from it, and
   // says where the target changed: an empty rectangle when the frame looks the same, or when it
   // is not ready yet (its new pictures take more than a frame's share of time to paint: the next
-  // calls go on with them). The first call, and any after the target's size changed, draw
-  // everything.
+  // calls go on with them). The first call, any after the target's size changed and any after
+  // Forget() draw everything; the letterbox around the screen is never drawn.
   SDL_Rect DrawChanges(Engine& engine, SDL_Surface& target);
+  // The target no longer holds the last frame.
+  void Forget() { last_ops_.clear(); }
+  // Paints a sprite ahead of its first frame, at the size a screen rectangle of width x height
+  // has in a target of targetWidth x targetHeight.
+  void PaintAhead(const std::string& name, float width, float height, int screenWidth,
+                  int screenHeight, int targetWidth, int targetHeight);
 
   // Where a full-screen ad's close button sits, in screen pixels (origin bottom left).
   static RectTransform::Rect AdCloseButton(int screenWidth, int screenHeight);
@@ -46,7 +55,6 @@ class Renderer2D {
   // A label's text as it is drawn, in screen pixels: wrapped to its rectangle's width and made
   // smaller until it fits the rectangle. scale gives the rectangle's screen pixels per unit.
   const Bitmap& LabelImage(const Text& text, glm::vec2 size, glm::vec2 scale);
-  // How a button that cannot be pressed dims its picture.
 
   SpriteLibrary& sprites() { return sprites_; }
   TextRenderer& text() { return text_; }
@@ -72,17 +80,26 @@ class Renderer2D {
   static uint64_t LabelName(const std::string& text, int pixels, int width, int height);
   void DrawAll(Engine& engine, FrameCanvas& c, int width, int height);
   // Clears first unless its first picture covers the whole screen.
-  void DrawWorld(Engine& engine, FrameCanvas& c, int width, int height);
+  void DrawWorld(Engine& engine, FrameCanvas& c, int height);
   void DrawUi(Engine& engine, FrameCanvas& c, int height);
   void DrawAds(Engine& engine, FrameCanvas& c, int width, int height);
   void DrawLabel(FrameCanvas& c, const std::string& text, int pixels, glm::vec2 centre,
                  uint32_t tint);
+  // Clears the screen's part of the target.
+  void ClearScreen(FrameCanvas& c);
+  // An upright picture drawn at another size than the screen's goes on whole target pixels at
+  // exactly its painted size, so that it is copied pixel for pixel.
+  void Snap(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int width, int height) const;
+  // Target pixels for a length in screen pixels.
+  int Pixels(float screenLength) const;
 
   TextRenderer text_;
   SpriteLibrary sprites_;
+  ScreenView view_;                        // of the frame being drawn
   std::vector<FrameCanvas::Op> last_ops_;  // what the last DrawChanges drew
   int last_width_ = 0;
   int last_height_ = 0;
+  SDL_Rect last_area_{0, 0, 0, 0};
   std::optional<Clock::time_point> paint_until_;  // while DrawChanges paints
   bool incomplete_ = false;
   Clock::duration painting_{};   // spent painting in this DrawChanges

@@ -46,20 +46,20 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool scripted, std::string& e
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
   }
-  // The frame is scaled into the window's own pixels, and only the changed part is sent to the
+  // The frame is drawn into the window's own pixels, and only the changed part is sent to the
   // display: cheaper than a full-window draw through a GL that may itself run in software, and
   // without the 70 MB a GL stack adds (Mesa's llvmpipe where there is no GPU).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  w->frame_ =
-      SDL_CreateRGBSurfaceWithFormat(0, w->width_, w->height_, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!w->frame_ || !SDL_GetWindowSurface(w->window_)) {
+  SDL_Surface* surface = SDL_GetWindowSurface(w->window_);
+  if (!surface) {
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
   }
   w->drawing_ = std::make_unique<Renderer2D>();
   // The overlay panels are pictures of the whole screen, the costliest to paint: painted here,
   // before the first frame, rather than when the first panel opens.
-  w->drawing_->sprites().Get("panel", w->width_, w->height_);
+  w->drawing_->PaintAhead("panel", static_cast<float>(w->width_), static_cast<float>(w->height_),
+                          w->width_, w->height_, surface->w, surface->h);
   w->audio_ = std::make_unique<AudioOutput>();
   w->last_counter_ = SDL_GetPerformanceCounter();
   return w;
@@ -68,13 +68,13 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool scripted, std::string& e
 WindowBackend::~WindowBackend() {
   audio_.reset();
   drawing_.reset();
-  if (frame_) SDL_FreeSurface(frame_);
+  if (staging_) SDL_FreeSurface(staging_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 glm::vec2 WindowBackend::ToScreen(int x, int y) const {
-  glm::vec2 f = scaler_.ToFrame(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+  glm::vec2 f = view_.ToScreen({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
   return {f.x, static_cast<float>(height_) - f.y};
 }
 
@@ -182,15 +182,6 @@ void WindowBackend::Present(Engine& engine) {
     sound_reported_ = true;
     if (!audio_->error().empty()) engine.log().Write(LogLevel::Error, audio_->error());
   }
-  if (engine.screen().width != width_ || engine.screen().height != height_) {
-    // The game keeps 1080 x 1920; another resolution gets a frame of its own size.
-    width_ = std::clamp(engine.screen().width, 1, 8192);
-    height_ = std::clamp(engine.screen().height, 1, 8192);
-    SDL_FreeSurface(frame_);
-    frame_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
-    needs_present_ = true;
-    if (!frame_) return;
-  }
   if (AdSdk* sdk = engine.FindModule<AdSdk>()) ad_on_screen_ = sdk->adsOnScreen() > 0;
   if (audio_) audio_->Sync(engine);
   if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
@@ -200,19 +191,45 @@ void WindowBackend::Present(Engine& engine) {
     needs_present_ = true;
     return;
   }
-  SDL_Rect part = drawing_->DrawChanges(engine, *frame_);
-  // A resized window gets a new surface, which holds nothing yet.
+  // A resized window gets a new surface, which holds nothing yet; the game keeps 1080 x 1920,
+  // but another screen size gets a view of its own.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface && (surface != surface_ || needs_present_)) {
+  if (!surface) return;
+  width_ = std::clamp(engine.screen().width, 1, 8192);
+  height_ = std::clamp(engine.screen().height, 1, 8192);
+  ScreenView view(width_, height_, surface->w, surface->h);
+  bool fresh = surface != surface_ || !SDL_RectEquals(&view.area(), &view_.area());
+  if (fresh) {
     surface_ = surface;
-    scaler_ = FrameScaler(width_, height_, surface->w, surface->h);
+    view_ = view;
+    const SDL_PixelFormat& f = *surface->format;
+    bool direct = f.BytesPerPixel == 4 && f.Rmask == 0xff0000u && f.Gmask == 0x00ff00u &&
+                  f.Bmask == 0x0000ffu;
+    if (staging_) SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    if (!direct) {
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!staging_) return;
+      SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
+    }
+    // The letterbox stays black; the screen's part is drawn whole.
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    scaler_.Scale(*frame_, {0, 0, width_, height_}, *surface);
+    if (staging_) SDL_FillRect(staging_, nullptr, 0xff000000u);
+    drawing_->Forget();
+    needs_present_ = true;
+  }
+  SDL_Surface& target = staging_ ? *staging_ : *surface;
+  SDL_Rect part = drawing_->DrawChanges(engine, target);
+  if (staging_ && part.w > 0 && part.h > 0) {
+    SDL_Rect to = part;
+    SDL_BlitSurface(staging_, &part, surface, &to);
+  }
+  if (needs_present_) {
     SDL_UpdateWindowSurface(window_);
     needs_present_ = false;
-  } else if (surface && part.w > 0 && part.h > 0) {
-    SDL_Rect shown = scaler_.Scale(*frame_, part, *surface);
-    if (shown.w > 0 && shown.h > 0) SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+  } else if (part.w > 0 && part.h > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, &part, 1);
   }
   if (!scripted_) Pace();
 }

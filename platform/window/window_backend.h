@@ -6,18 +6,20 @@
 // When an input script drives the run, the window only shows the frames: the script's input and
 // its virtual clock of 1/60 s a frame stay in charge, exactly as headless, so runs repeat.
 //
-// A frame that looks like the last one is neither drawn nor shown again, and only the part that
-// changed is drawn and handed to the display. Hidden or minimised, the window draws nothing and
-// the game runs on at a slow pace, waiting for the display's events in between.
+// The frame is drawn straight into the window's own pixels, at its size: no full-size frame is
+// drawn and scaled down. A frame that looks like the last one is neither drawn nor shown again,
+// and only the part that changed is drawn and handed to the display. Hidden or minimised, the
+// window draws nothing and the game runs on at a slow pace, waiting for the display's events in
+// between.
 #include <SDL2/SDL.h>
 
 #include <memory>
 #include <string>
 
 #include "platform/drawing/renderer_2d.h"
+#include "platform/drawing/screen_view.h"
 #include "platform/engine.h"
 #include "platform/window/audio_output.h"
-#include "platform/window/frame_scaler.h"
 
 namespace engine {
 
@@ -46,9 +48,10 @@ class WindowBackend : public VirtualBackend {
 
   bool scripted_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* frame_ = nullptr;    // the screen's picture, at the screen's size
   SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
-  FrameScaler scaler_{1080, 1920, 1080, 1920};
+  // Where a window whose pixels are not 32-bit RGB is drawn first, at the window's size.
+  SDL_Surface* staging_ = nullptr;
+  ScreenView view_;
   std::unique_ptr<Renderer2D> drawing_;
   std::unique_ptr<AudioOutput> audio_;
   int refresh_hz_ = 60;

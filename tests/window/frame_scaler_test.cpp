@@ -1,7 +1,7 @@
 // Showing the frame in the window's own pixels: letterboxed with the aspect kept, a part scaled
 // on its own gives the window pixels the whole frame would, and window points map back to the
 // frame.
-#include "platform/window/frame_scaler.h"
+#include "tests/window/frame_scaler.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

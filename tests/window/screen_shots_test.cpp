@@ -19,7 +19,7 @@
 #include "platform/drawing/sprite_library.h"
 #include "platform/settings_store.h"
 #include "platform/transform.h"
-#include "platform/window/frame_scaler.h"
+#include "tests/window/frame_scaler.h"
 #include "platform/window/window_backend.h"
 #include "tests/scenarios/game_process.h"
 

@@ -1,4 +1,4 @@
-#include "platform/window/frame_scaler.h"
+#include "tests/window/frame_scaler.h"
 
 #include <algorithm>
 #include <cmath>

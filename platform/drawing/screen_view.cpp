@@ -1,0 +1,22 @@
+#include "platform/drawing/screen_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+ScreenView::ScreenView(int sw, int sh, int tw, int th) {
+  sw = std::max(sw, 1);
+  sh = std::max(sh, 1);
+  tw = std::max(tw, 1);
+  th = std::max(th, 1);
+  identity_ = sw == tw && sh == th;
+  double s = std::min(static_cast<double>(tw) / sw, static_cast<double>(th) / sh);
+  int w = std::max(1, static_cast<int>(std::lround(sw * s)));
+  int h = std::max(1, static_cast<int>(std::lround(sh * s)));
+  area_ = {(tw - w) / 2, (th - h) / 2, w, h};
+  scale_ = identity_ ? 1.0f : static_cast<float>(s);
+  offset_ = {static_cast<float>(area_.x), static_cast<float>(area_.y)};
+}
+
+}  // namespace engine
