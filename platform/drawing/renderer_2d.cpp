@@ -114,7 +114,7 @@ void Renderer2D::Draw(Engine& engine, SDL_Surface& target) {
   sprites_.NewFrame();
   if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
   FrameCanvas c(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4,
-                {0, 0, target.w, target.h});
+                view_.area());
   DrawAll(engine, c, engine.screen().width, engine.screen().height);
   if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
 }
@@ -156,8 +156,12 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   last_width_ = target.w;
   last_height_ = target.h;
   last_area_ = view_.area();
-  if (part.w <= 0 || part.h <= 0) return {0, 0, 0, 0};
-  drawn_in_parts_ = part.x > 0 || part.y > 0;
+  // Nothing is drawn on the letterbox, whatever reaches past the screen's edges.
+  SDL_Rect screen = view_.area();
+  if (!SDL_IntersectRect(&part, &screen, &part)) return {0, 0, 0, 0};
+  if (!SDL_IntersectRect(&changed, &screen, &changed)) changed = part;
+  drawn_in_parts_ =
+      part.x > screen.x || part.y > screen.y || part.w < screen.w || part.h < screen.h;
   if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
   FrameCanvas c(static_cast<uint32_t*>(target.pixels), target.w, target.h, target.pitch / 4, part);
   DrawAll(engine, c, width, height);

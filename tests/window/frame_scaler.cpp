@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/drawing/screen_view.h"
+
 namespace engine {
 namespace {
 
@@ -21,11 +23,9 @@ FrameScaler::FrameScaler(int frameWidth, int frameHeight, int windowWidth, int w
       frame_h_(std::max(frameHeight, 1)),
       window_w_(std::max(windowWidth, 1)),
       window_h_(std::max(windowHeight, 1)) {
-  scale_ = std::min(static_cast<double>(window_w_) / frame_w_,
-                    static_cast<double>(window_h_) / frame_h_);
-  int w = std::max(1, static_cast<int>(std::lround(frame_w_ * scale_)));
-  int h = std::max(1, static_cast<int>(std::lround(frame_h_ * scale_)));
-  area_ = {(window_w_ - w) / 2, (window_h_ - h) / 2, w, h};
+  ScreenView view(frame_w_, frame_h_, window_w_, window_h_);
+  scale_ = view.identity() ? 1.0 : static_cast<double>(view.scale());
+  area_ = view.area();
 }
 
 SDL_Rect FrameScaler::WindowPart(const SDL_Rect& p) const {

@@ -1,7 +1,8 @@
 #pragma once
-// Shows the screen's frame in a window of any size: scaled to fit with its aspect kept,
-// bilinear, and letterboxed. Each window pixel samples the frame at the same place whichever
-// part is scaled, so that scaling only a changed part leaves no seam.
+// The reference the window's own drawing is held to: the full 1080 x 1920 frame scaled into a
+// window of any size, bilinear, letterboxed where the window's view puts the screen. Each window
+// pixel samples the frame at the same place whichever part is scaled, so that a part scaled
+// alone leaves no seam.
 #include <SDL2/SDL.h>
 
 #include <glm/glm.hpp>

@@ -1,10 +1,12 @@
-// Showing the frame in the window's own pixels: letterboxed with the aspect kept, a part scaled
-// on its own gives the window pixels the whole frame would, and window points map back to the
-// frame.
+// Where the screen lands in the window: letterboxed with the aspect kept, and window points map
+// back to the screen. The reference scaler: a part scaled on its own gives the window pixels the
+// whole frame would.
 #include "tests/window/frame_scaler.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include "platform/drawing/screen_view.h"
 
 namespace {
 
@@ -20,22 +22,23 @@ struct Surface {
   SDL_Surface* s;
 };
 
-TEST(FrameScaler, TheFrameFitsTheWindowWithItsAspect) {
+TEST(ScreenView, TheScreenFitsTheWindowWithItsAspect) {
   struct Case {
     int ww, wh;
     SDL_Rect area;
   };
-  for (const Case& c :
-       {Case{518, 921, {0, 0, 518, 921}}, Case{1000, 921, {241, 0, 518, 921}},
-        Case{518, 1200, {0, 139, 518, 921}}, Case{2160, 3840, {0, 0, 2160, 3840}}}) {
-    FrameScaler scaler(1080, 1920, c.ww, c.wh);
-    EXPECT_EQ(scaler.area().x, c.area.x) << c.ww << "x" << c.wh;
-    EXPECT_EQ(scaler.area().y, c.area.y) << c.ww << "x" << c.wh;
-    EXPECT_EQ(scaler.area().w, c.area.w) << c.ww << "x" << c.wh;
-    EXPECT_EQ(scaler.area().h, c.area.h) << c.ww << "x" << c.wh;
+  for (const Case& c : {Case{518, 921, {0, 0, 518, 921}}, Case{1000, 921, {241, 0, 518, 921}},
+                        Case{518, 1200, {0, 139, 518, 921}}, Case{1080, 1920, {0, 0, 1080, 1920}},
+                        Case{2160, 3840, {0, 0, 2160, 3840}}}) {
+    engine::ScreenView view(1080, 1920, c.ww, c.wh);
+    EXPECT_EQ(view.area().x, c.area.x) << c.ww << "x" << c.wh;
+    EXPECT_EQ(view.area().y, c.area.y) << c.ww << "x" << c.wh;
+    EXPECT_EQ(view.area().w, c.area.w) << c.ww << "x" << c.wh;
+    EXPECT_EQ(view.area().h, c.area.h) << c.ww << "x" << c.wh;
+    EXPECT_EQ(view.identity(), c.ww == 1080 && c.wh == 1920);
   }
-  FrameScaler scaler(1080, 1920, 1000, 921);
-  glm::vec2 corner = scaler.ToFrame(241, 0), far = scaler.ToFrame(241 + 518, 921);
+  engine::ScreenView view(1080, 1920, 1000, 921);
+  glm::vec2 corner = view.ToScreen({241, 0}), far = view.ToScreen({241 + 518, 921});
   EXPECT_NEAR(corner.x, 0, 1e-3);
   EXPECT_NEAR(corner.y, 0, 1e-3);
   EXPECT_NEAR(far.x, 1080, 0.5);
