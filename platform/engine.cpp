@@ -195,6 +195,7 @@ void Engine::DestroyComponentNow(Component& comp) {
   if (comp.destroyed()) return;
   if (comp.awoken_) Guard(&comp, "OnDestroy", [&] { comp.OnDestroy(); });
   comp.destroyed_ = true;
+  comp.gameObject().ForgetLookups();
   needs_compact_ = true;
 }
 
@@ -211,6 +212,7 @@ void Engine::DestroyNow(GameObject& obj) {
     c->destroyed_ = true;
   }
   obj.destroyed_ = true;
+  obj.ForgetLookups();
   obj.transform().Detach();
   survivors_.erase(std::remove(survivors_.begin(), survivors_.end(), &obj), survivors_.end());
   needs_compact_ = true;

@@ -75,12 +75,14 @@ void GameObject::AdoptTransform(std::shared_ptr<Transform> t) {
   t->game_object_ = this;
   transform_ = t.get();
   components_.insert(components_.begin(), std::move(t));
+  ForgetLookups();
 }
 
 void GameObject::Attach(std::shared_ptr<Component> c) {
   c->game_object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  ForgetLookups();
   engine_.OnComponentAdded(ref);
 }
 

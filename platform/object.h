@@ -59,6 +59,10 @@ class Object : public std::enable_shared_from_this<Object> {
   bool destroyed_ = false;
 };
 
+// Tells apart the component types an object has been asked for, without looking at type names.
+template <class T>
+inline constexpr char kLookupKey = 0;
+
 // A reference field: empty when unset or once its object is destroyed; use throws.
 template <class T>
 class Ref {
@@ -242,17 +246,26 @@ class GameObject : public Object {
   // The first component of type T, or an empty reference.
   template <class T>
   Ref<T> GetComponent() const {
-    for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return Ref<T>(*t);
-    }
-    return {};
+    T* t = FindComponent<T>();
+    return t ? Ref<T>(*t) : Ref<T>();
   }
+  // The same as a plain pointer. Each object remembers what it was asked for until its
+  // components change, since the drawing and the pointer ask every frame.
   template <class T>
   T* FindComponent() const {
-    for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+    const void* key = &kLookupKey<T>;
+    for (const Lookup& l : lookups_) {
+      if (l.key == key) return static_cast<T*>(l.found);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) {
+        found = t;
+        break;
+      }
+    }
+    lookups_.push_back({key, found});
+    return found;
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
@@ -265,6 +278,12 @@ class GameObject : public Object {
   friend class Transform;
   void Attach(std::shared_ptr<Component> c);
   void AdoptTransform(std::shared_ptr<Transform> t);
+  // A component came or went.
+  void ForgetLookups() const { lookups_.clear(); }
+  struct Lookup {
+    const void* key;
+    void* found;
+  };
 
   std::string name_;
   Engine& engine_;
@@ -272,6 +291,7 @@ class GameObject : public Object {
   bool active_self_ = true;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
+  mutable std::vector<Lookup> lookups_;
 };
 
 // Destroying objects: now, at the end of the frame, or after a delay in scaled seconds.

@@ -12,6 +12,7 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(glm::vec3 e) {
   local_rotation_ = MathUtil::Euler(e);
+  Moved();
 }
 
 glm::quat Transform::rotation() const {
@@ -23,6 +24,7 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(glm::quat q) {
   q = glm::normalize(q);
   local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  Moved();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -39,9 +41,12 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+  if (world_epoch_ == epoch_) return world_;
   glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                 glm::scale(glm::mat4(1.0f), local_scale_);
-  return parent_ ? parent_->localToWorldMatrix() * m : m;
+  world_ = parent_ ? parent_->localToWorldMatrix() * m : m;
+  world_epoch_ = epoch_;
+  return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
@@ -62,6 +67,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(glm::vec3 p) {
   local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Moved();
 }
 
 void Transform::Rotate(glm::vec3 eulers, Space space) {
@@ -82,6 +88,7 @@ void Transform::Detach() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  Moved();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -93,12 +100,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Detach();
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);
+  Moved();
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
     glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
     auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
     local_scale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    Moved();
   }
 }
 
@@ -151,7 +160,7 @@ bool RectTransform::ContainsWorldPoint(glm::vec2 p) const {
 namespace {
 // The anchor point in the parent's local space; without a parent rectangle, its origin.
 glm::vec2 AnchorPoint(const RectTransform& rt) {
-  auto* p = dynamic_cast<const RectTransform*>(rt.parent());
+  const RectTransform* p = rt.parent() ? rt.parent()->AsRect() : nullptr;
   if (!p) return glm::vec2(0.0f);
   RectTransform::Rect r = p->rect();
   return {r.x + rt.anchor.x * r.width, r.y + rt.anchor.y * r.height};

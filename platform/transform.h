@@ -10,16 +10,27 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class RectTransform;
+
 class Transform : public Component {
  public:
   std::string_view ClassName() const override { return "Transform"; }
 
   glm::vec3 localPosition() const { return local_position_; }
-  void SetLocalPosition(glm::vec3 p) { local_position_ = p; }
+  void SetLocalPosition(glm::vec3 p) {
+    local_position_ = p;
+    Moved();
+  }
   glm::quat localRotation() const { return local_rotation_; }
-  void SetLocalRotation(glm::quat q) { local_rotation_ = glm::normalize(q); }
+  void SetLocalRotation(glm::quat q) {
+    local_rotation_ = glm::normalize(q);
+    Moved();
+  }
   glm::vec3 localScale() const { return local_scale_; }
-  void SetLocalScale(glm::vec3 s) { local_scale_ = s; }
+  void SetLocalScale(glm::vec3 s) {
+    local_scale_ = s;
+    Moved();
+  }
   glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(glm::vec3 e);
 
@@ -60,11 +71,22 @@ class Transform : public Component {
   void SetAsLastSibling();
   bool IsChildOf(const Transform& other) const;
 
+  // This transform as a UI rectangle, or null.
+  virtual RectTransform* AsRect() { return nullptr; }
+  virtual const RectTransform* AsRect() const { return nullptr; }
+
  private:
   friend class GameObject;
   friend class Engine;
   void Detach();
+  // Some transform changed: every kept world matrix is stale.
+  static void Moved() { ++epoch_; }
 
+  static inline uint64_t epoch_ = 1;
+  // The world matrix as of epoch world_epoch_: drawing and the pointer ask for it many times a
+  // frame, while things move at most a few times.
+  mutable glm::mat4 world_{1.0f};
+  mutable uint64_t world_epoch_ = 0;
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
@@ -77,6 +99,8 @@ class Transform : public Component {
 class RectTransform : public Transform {
  public:
   std::string_view ClassName() const override { return "RectTransform"; }
+  RectTransform* AsRect() override { return this; }
+  const RectTransform* AsRect() const override { return this; }
   glm::vec2 pivot{0.5f, 0.5f};
   glm::vec2 sizeDelta{100.0f, 100.0f};
   // One anchor point, as a fraction of the parent's rectangle (its centre by default). Only the

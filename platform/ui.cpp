@@ -151,14 +151,14 @@ GameObject* EventSystem::Raycast(glm::vec2 p) const {
   auto order = DrawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* g = *it;
-    auto* rt = dynamic_cast<RectTransform*>(&g->transform());
+    RectTransform* rt = g->transform().AsRect();
     Graphic* gr = g->FindComponent<Graphic>();
     if (!rt || !gr || !gr->raycastTarget || !gr->enabled) continue;
     if (!rt->ContainsWorldPoint(p)) continue;
     bool clipped = false;
     for (Transform* a = rt->parent(); a && !clipped; a = a->parent()) {
       if (Mask* m = a->gameObject().FindComponent<Mask>(); m && m->enabled) {
-        auto* mrt = dynamic_cast<RectTransform*>(a);
+        RectTransform* mrt = a->AsRect();
         if (mrt && !mrt->ContainsWorldPoint(p)) clipped = true;
       }
     }

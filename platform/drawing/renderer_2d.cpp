@@ -40,7 +40,7 @@ std::vector<ClipPolygon> MasksAbove(const Transform& t, int height, const Screen
   std::vector<ClipPolygon> out;
   for (const Transform* a = t.parent(); a; a = a->parent()) {
     Mask* m = a->gameObject().FindComponent<Mask>();
-    auto* rt = dynamic_cast<const RectTransform*>(a);
+    const RectTransform* rt = a->AsRect();
     if (!m || !m->enabled || !rt) continue;
     glm::vec3 c[4];
     rt->GetWorldCorners(c);
@@ -55,7 +55,7 @@ float Pulse(const Transform& t, double time, glm::vec2& centre) {
   for (const Transform* a = &t; a; a = a->parent()) {
     Animation* anim = a->gameObject().FindComponent<Animation>();
     if (anim && anim->enabled && anim->isPlaying()) {
-      if (auto* rt = dynamic_cast<const RectTransform*>(a)) centre = rt->WorldBounds().center();
+      if (const RectTransform* rt = a->AsRect()) centre = rt->WorldBounds().center();
       return 1.0f + 0.06f * static_cast<float>(std::sin(time * 2.0 * 3.14159265 * 1.2));
     }
   }
@@ -225,12 +225,11 @@ void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int height) {
     float depth;
   };
   std::vector<Item> items;
+  // An object draws its one renderer.
   for (GameObject* g : engine.Objects()) {
-    for (auto& c : g->components()) {
-      auto* rend = dynamic_cast<Renderer*>(c.get());
-      if (!rend || rend->destroyed() || !rend->isActiveAndEnabled()) continue;
-      items.push_back({rend, cam->WorldToViewportPoint(g->transform().position()).z});
-    }
+    Renderer* rend = g->FindComponent<Renderer>();
+    if (!rend || !rend->isActiveAndEnabled()) continue;
+    items.push_back({rend, cam->WorldToViewportPoint(g->transform().position()).z});
   }
   // Lower sorting orders first, then the farther ones.
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -317,7 +316,7 @@ void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int height) {
 void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
   double now = engine.unscaled_time();
   for (GameObject* g : engine.GetModule<EventSystem>().DrawOrder()) {
-    auto* rt = dynamic_cast<RectTransform*>(&g->transform());
+    RectTransform* rt = g->transform().AsRect();
     if (!rt) continue;
     Image* img = g->FindComponent<Image>();
     Text* text = g->FindComponent<Text>();
