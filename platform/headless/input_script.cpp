@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/headless/error_word.h"
+
 namespace engine {
 namespace {
 
@@ -81,7 +83,7 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;
     auto fail = [&](const std::string& why) {
-      error = file + ":" + std::to_string(line_no) + ": " + why;
+      error = ErrorWord::ShownWhole(file) + ":" + std::to_string(line_no) + ": " + why;
       return std::nullopt;
     };
     auto want = [&](size_t n) { return w.size() == n + 1; };
@@ -118,7 +120,7 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
       if (!want(2)) return fail("key takes a key name and down or up");
       bool known = false;
       for (const char* k : kKeys) known = known || w[1] == k;
-      if (!known) return fail("unknown key '" + w[1] + "'");
+      if (!known) return fail("unknown key '" + ErrorWord::Shown(w[1]) + "'");
       if (w[2] != "down" && w[2] != "up") return fail("key takes down or up");
       c.kind = ScriptCommand::Kind::Key;
       c.arg = w[1];
@@ -138,7 +140,7 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
       if (!want(0)) return fail("dump-store takes nothing");
       c.kind = ScriptCommand::Kind::DumpStore;
     } else {
-      return fail("unknown command '" + cmd + "'");
+      return fail("unknown command '" + ErrorWord::Shown(cmd) + "'");
     }
     out.push_back(std::move(c));
   }
@@ -149,14 +151,14 @@ std::optional<std::vector<ScriptCommand>> InputScript::Load(const std::string& p
                                                             std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    error = "script file " + path + " is a folder";
+    error = "script file " + ErrorWord::ShownWhole(path) + " is a folder";
     return std::nullopt;
   }
   std::ifstream f(path, std::ios::binary);
   std::stringstream ss;
   if (f) ss << f.rdbuf();
   if (!f || f.bad()) {
-    error = "cannot read script file " + path;
+    error = "cannot read script file " + ErrorWord::ShownWhole(path);
     return std::nullopt;
   }
   return Parse(ss.str(), path, error);

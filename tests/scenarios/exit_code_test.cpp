@@ -74,4 +74,25 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
   }
 }
 
+// A script's word on an error line can neither drive the terminal nor flood it.
+TEST(ExitCodeTest, ErrorLinesShowTheScriptsWordEscapedAndCut) {
+  GameProcess game("exit_code");
+  const auto escapes = game.Play("--headless", "frames 1\nclick \x1b[2J\x1b]0;owned\x07\n");
+  EXPECT_EQ(escapes.exitCode, 1) << escapes.output;
+  EXPECT_NE(escapes.output.find(
+                "ERROR: script line 2: no shown button bound to \\x1b[2J\\x1b]0;owned\\x07\n"),
+            std::string::npos)
+      << escapes.output;
+  EXPECT_EQ(escapes.output.find_first_of("\x1b\x07"), std::string::npos) << escapes.output;
+
+  const auto long_word = game.Play("--headless", "frames 1\n" + std::string(1 << 20, 'A') + "\n");
+  EXPECT_EQ(long_word.exitCode, 2);
+  const std::string file = (game.dir() / "script.txt").string();
+  EXPECT_NE(long_word.output.find(file + ":2: unknown command '" + std::string(100, 'A') +
+                                  "\xe2\x80\xa6'\n"),
+            std::string::npos)
+      << long_word.output.substr(0, 1000);
+  EXPECT_LT(long_word.output.size(), 1000u);
+}
+
 }  // namespace
