@@ -43,6 +43,10 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
       {"button that is not shown", "--script SCRIPT", "frames 1\nclick NoSuchHandler\n", 1,
        "ERROR: script line 2: no shown button bound to NoSuchHandler"},
       {"script carried out", "--script SCRIPT", "frames 1\nwait 0.25\npress 540 960.5\n", 0, ""},
+      {"frames over the cap", "--script SCRIPT", "frames 100000001\n", 2,
+       "SCRIPT:1: frames takes at most 100000000 frames"},
+      {"wait over the cap", "--script SCRIPT", "frames 1\nwait 10000000.5\n", 2,
+       "SCRIPT:2: wait takes at most 10000000 seconds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
