@@ -46,6 +46,11 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& args,
       o.script = v;
     } else if (a == "--store") {
       if (!value(v)) return std::nullopt;
+      // An empty name opens no file: every change would be lost without a word at the end.
+      if (v.empty()) {
+        error = "option --store: the file name is empty";
+        return std::nullopt;
+      }
       o.store = v;
     } else if (a == "--platform") {
       if (!value(v)) return std::nullopt;

@@ -47,6 +47,8 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
        "SCRIPT:1: frames takes at most 100000000 frames"},
       {"wait over the cap", "--script SCRIPT", "frames 1\nwait 10000000.5\n", 2,
        "SCRIPT:2: wait takes at most 10000000 seconds"},
+      {"empty store name", "--store '' --script SCRIPT", "frames 1\n", 2,
+       "ERROR: star-stages: option --store: the file name is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
