@@ -1,6 +1,6 @@
 // The exit codes the README promises: a refusal stops the game before its first frame with exit
 // code 2 and a message naming the option or the file and line; a command that cannot be carried
-// out ends the run with exit code 1.
+// out ends the run with exit code 1; settings that could not be saved, with exit code 3.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +19,7 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
     std::string script;   // written to the script file when the options name it
     int exit_code;
     std::string message;
+    std::string prefix = "";  // before the binary: a wrapper that sets a limit
   };
   const std::vector<Case> cases = {
       {"unknown option", "--bogus", "", 2, "ERROR: star-stages: unknown option --bogus"},
@@ -49,6 +50,10 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
        "SCRIPT:2: wait takes at most 10000000 seconds"},
       {"empty store name", "--store '' --script SCRIPT", "frames 1\n", 2,
        "ERROR: star-stages: option --store: the file name is empty"},
+      // The store cannot grow past the limit: the game plays on, and names what it lost.
+      {"store past a file-size limit", "--script SCRIPT",
+       "frames 1\nclick agreeBtn1\nclick agreeBtn2\nframes 30\n", 3,
+       "not saved in \"DIR/store.db\": AgreeSceneCheck", "prlimit --fsize=8192 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,7 +75,7 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
       return out;
     };
     if (!c.script.empty()) std::ofstream(file) << c.script;
-    GameProcess::Result run = game.Run("--headless " + fill(c.options));
+    GameProcess::Result run = game.Run("--headless " + fill(c.options), c.prefix);
     EXPECT_EQ(run.exitCode, c.exit_code) << run.output;
     EXPECT_NE(run.output.find(fill(c.message)), std::string::npos) << run.output;
     // A refusal comes before the first frame: the store is never opened.
