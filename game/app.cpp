@@ -9,6 +9,7 @@
 #include "platform/culture.h"
 #include "platform/engine.h"
 #include "platform/headless/command_line.h"
+#include "platform/headless/error_word.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/script_runner.h"
 #include "platform/resources.h"
@@ -62,7 +63,10 @@ int App::Run(const std::vector<std::string>& args) {
     for (size_t i = 0; i < scenes.size(); ++i) {
       if (scenes[i].name == *options->scene) start = static_cast<int>(i);
     }
-    if (start < 0) return Refuse("option --scene: no scene named '" + *options->scene + "'");
+    if (start < 0) {
+      return Refuse("option --scene: no scene named '" + engine::ErrorWord::Shown(*options->scene) +
+                    "'");
+    }
   }
 
   // A window unless --headless; with no display, one line and the headless run instead.

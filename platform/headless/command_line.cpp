@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/headless/error_word.h"
+
 namespace engine {
 
 std::string CommandLine::Usage() {
@@ -44,6 +46,11 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& args,
       o.script = v;
     } else if (a == "--store") {
       if (!value(v)) return std::nullopt;
+      // An empty name opens no file: every change would be lost without a word at the end.
+      if (v.empty()) {
+        error = "option --store: the file name is empty";
+        return std::nullopt;
+      }
       o.store = v;
     } else if (a == "--platform") {
       if (!value(v)) return std::nullopt;
@@ -52,13 +59,14 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& args,
       } else if (v == "android") {
         o.platform = RuntimePlatform::Android;
       } else {
-        error = "option --platform: unknown platform '" + v + "' (desktop or android)";
+        error = "option --platform: unknown platform '" + ErrorWord::Shown(v) +
+                "' (desktop or android)";
         return std::nullopt;
       }
     } else if (a == "--language") {
       if (!value(v)) return std::nullopt;
       if (!ParseSystemLanguage(v, o.language)) {
-        error = "option --language: unknown language '" + v + "'";
+        error = "option --language: unknown language '" + ErrorWord::Shown(v) + "'";
         return std::nullopt;
       }
     } else if (a == "--culture") {
@@ -68,7 +76,8 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& args,
       } else if (v == "comma") {
         o.culture = Culture::Kind::Comma;
       } else {
-        error = "option --culture: unknown culture '" + v + "' (invariant or comma)";
+        error =
+            "option --culture: unknown culture '" + ErrorWord::Shown(v) + "' (invariant or comma)";
         return std::nullopt;
       }
     } else if (a == "--ads") {
@@ -80,14 +89,14 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& args,
       } else if (v == "fail") {
         o.ads = AdFill::Fail;
       } else {
-        error = "option --ads: unknown value '" + v + "' (fill, nofill or fail)";
+        error = "option --ads: unknown value '" + ErrorWord::Shown(v) + "' (fill, nofill or fail)";
         return std::nullopt;
       }
     } else if (a == "--scene") {
       if (!value(v)) return std::nullopt;
       o.scene = v;
     } else {
-      error = "unknown option " + a;
+      error = "unknown option " + ErrorWord::Shown(a);
       return std::nullopt;
     }
   }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/headless/error_word.h"
+
 namespace engine {
 namespace {
 
@@ -14,16 +16,23 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The script's caps, far past any run a script needs.
+constexpr long long kMaxFrames = 100000000;
+constexpr long long kMaxWaitSeconds = 10000000;
+
+enum class Number { kGood, kMalformed, kTooLarge };
+
 // Plain digits, nothing else: no sign, no hex, no exponent.
-bool ParseWhole(const std::string& s, double max, double& out) {
-  if (s.empty() || !std::all_of(s.begin(), s.end(), IsDigit)) return false;
+Number ParseWhole(const std::string& s, long long max, double& out) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), IsDigit)) return Number::kMalformed;
   size_t first = s.find_first_not_of('0');
-  // More digits than the limit has cannot be below it; from_chars below would not overflow.
-  if (first != std::string::npos && s.size() - first > 12) return false;
+  // More digits than the cap has cannot be below it; from_chars below would not overflow.
+  if (first != std::string::npos && s.size() - first > 12) return Number::kTooLarge;
   long long n = 0;
   std::from_chars(s.data(), s.data() + s.size(), n);
+  if (n > max) return Number::kTooLarge;
   out = static_cast<double>(n);
-  return out <= max;
+  return Number::kGood;
 }
 
 // Digits with an optional fraction ("2", "0.25", ".5", "3."): no sign, hex or exponent.
@@ -35,6 +44,18 @@ bool IsPlainDecimal(const std::string& s, size_t from) {
     while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
   }
   return digits > 0 && i == s.size();
+}
+
+// Digits with an optional fraction, as IsPlainDecimal takes them.
+Number ParseSeconds(const std::string& s, long long max, double& out) {
+  if (!IsPlainDecimal(s, 0)) return Number::kMalformed;
+  const auto ec = std::from_chars(s.data(), s.data() + s.size(), out).ec;
+  if (ec == std::errc::result_out_of_range) {
+    // Past a double, or so small that it underflows: only the first is over the cap.
+    return s.find_first_of("123456789") < s.find('.') ? Number::kTooLarge : Number::kMalformed;
+  }
+  if (ec != std::errc()) return Number::kMalformed;
+  return out > static_cast<double>(max) ? Number::kTooLarge : Number::kGood;
 }
 
 // A decimal number with an optional sign and exponent, finite as the float the game uses.
@@ -81,7 +102,7 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;
     auto fail = [&](const std::string& why) {
-      error = file + ":" + std::to_string(line_no) + ": " + why;
+      error = ErrorWord::ShownWhole(file) + ":" + std::to_string(line_no) + ": " + why;
       return std::nullopt;
     };
     auto want = [&](size_t n) { return w.size() == n + 1; };
@@ -89,17 +110,24 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
     c.line = line_no;
     const std::string& cmd = w[0];
     if (cmd == "frames") {
-      double n;
-      if (!want(1) || !ParseWhole(w[1], 1e8, n)) {
+      double n = 0;
+      const Number got = want(1) ? ParseWhole(w[1], kMaxFrames, n) : Number::kMalformed;
+      if (got == Number::kMalformed) {
         return fail("frames takes a whole number of frames in plain digits");
+      }
+      if (got == Number::kTooLarge) {
+        return fail("frames takes at most " + std::to_string(kMaxFrames) + " frames");
       }
       c.kind = ScriptCommand::Kind::Frames;
       c.number = n;
     } else if (cmd == "wait") {
       double s = 0;
-      if (!want(1) || !IsPlainDecimal(w[1], 0) ||
-          std::from_chars(w[1].data(), w[1].data() + w[1].size(), s).ec != std::errc() || s > 1e7) {
+      const Number got = want(1) ? ParseSeconds(w[1], kMaxWaitSeconds, s) : Number::kMalformed;
+      if (got == Number::kMalformed) {
         return fail("wait takes a number of seconds, digits with an optional fraction");
+      }
+      if (got == Number::kTooLarge) {
+        return fail("wait takes at most " + std::to_string(kMaxWaitSeconds) + " seconds");
       }
       c.kind = ScriptCommand::Kind::Wait;
       c.number = s;
@@ -118,7 +146,7 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
       if (!want(2)) return fail("key takes a key name and down or up");
       bool known = false;
       for (const char* k : kKeys) known = known || w[1] == k;
-      if (!known) return fail("unknown key '" + w[1] + "'");
+      if (!known) return fail("unknown key '" + ErrorWord::Shown(w[1]) + "'");
       if (w[2] != "down" && w[2] != "up") return fail("key takes down or up");
       c.kind = ScriptCommand::Kind::Key;
       c.arg = w[1];
@@ -138,7 +166,7 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
       if (!want(0)) return fail("dump-store takes nothing");
       c.kind = ScriptCommand::Kind::DumpStore;
     } else {
-      return fail("unknown command '" + cmd + "'");
+      return fail("unknown command '" + ErrorWord::Shown(cmd) + "'");
     }
     out.push_back(std::move(c));
   }
@@ -149,14 +177,14 @@ std::optional<std::vector<ScriptCommand>> InputScript::Load(const std::string& p
                                                             std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    error = "script file " + path + " is a folder";
+    error = "script file " + ErrorWord::ShownWhole(path) + " is a folder";
     return std::nullopt;
   }
   std::ifstream f(path, std::ios::binary);
   std::stringstream ss;
   if (f) ss << f.rdbuf();
   if (!f || f.bad()) {
-    error = "cannot read script file " + path;
+    error = "cannot read script file " + ErrorWord::ShownWhole(path);
     return std::nullopt;
   }
   return Parse(ss.str(), path, error);

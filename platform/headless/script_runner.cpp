@@ -4,6 +4,7 @@
 
 #include "platform/drawing/screenshot.h"
 #include "platform/engine.h"
+#include "platform/headless/error_word.h"
 #include "platform/headless/scene_dump.h"
 #include "platform/ui.h"
 
@@ -63,7 +64,7 @@ bool ScriptRunner::PointerAt(Engine& engine, const ScriptCommand& c, bool byHand
   }
   if (!target) {
     error_ = "script line " + std::to_string(c.line) + ": no shown " +
-             (byHandler ? "button bound to " : "UI object named ") + c.arg;
+             (byHandler ? "button bound to " : "UI object named ") + ErrorWord::Shown(c.arg);
     return false;
   }
   glm::vec2 centre = target->WorldBounds().center();
@@ -162,7 +163,14 @@ bool ScriptRunner::Step(Engine& engine, const ScriptCommand& c) {
     case K::Screenshot: {
       std::string why;
       if (!Screenshot::Save(engine, c.arg, why)) {
-        error_ = "script line " + std::to_string(c.line) + ": screenshot: " + why;
+        // The reason quotes the file name the script gave, maybe more than once.
+        for (size_t at = 0; (at = why.find(c.arg, at)) != std::string::npos;) {
+          const std::string shown = ErrorWord::Shown(c.arg);
+          why.replace(at, c.arg.size(), shown);
+          at += shown.size();
+        }
+        error_ =
+            "script line " + std::to_string(c.line) + ": screenshot: " + ErrorWord::ShownWhole(why);
         return false;
       }
       ++pos_;

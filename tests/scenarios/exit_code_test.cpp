@@ -1,6 +1,6 @@
 // The exit codes the README promises: a refusal stops the game before its first frame with exit
 // code 2 and a message naming the option or the file and line; a command that cannot be carried
-// out ends the run with exit code 1.
+// out ends the run with exit code 1; settings that could not be saved, with exit code 3.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +19,7 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
     std::string script;   // written to the script file when the options name it
     int exit_code;
     std::string message;
+    std::string prefix = "";  // before the binary: a wrapper that sets a limit
   };
   const std::vector<Case> cases = {
       {"unknown option", "--bogus", "", 2, "ERROR: star-stages: unknown option --bogus"},
@@ -43,6 +44,16 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
       {"button that is not shown", "--script SCRIPT", "frames 1\nclick NoSuchHandler\n", 1,
        "ERROR: script line 2: no shown button bound to NoSuchHandler"},
       {"script carried out", "--script SCRIPT", "frames 1\nwait 0.25\npress 540 960.5\n", 0, ""},
+      {"frames over the cap", "--script SCRIPT", "frames 100000001\n", 2,
+       "SCRIPT:1: frames takes at most 100000000 frames"},
+      {"wait over the cap", "--script SCRIPT", "frames 1\nwait 10000000.5\n", 2,
+       "SCRIPT:2: wait takes at most 10000000 seconds"},
+      {"empty store name", "--store '' --script SCRIPT", "frames 1\n", 2,
+       "ERROR: star-stages: option --store: the file name is empty"},
+      // The store cannot grow past the limit: the game plays on, and names what it lost.
+      {"store past a file-size limit", "--script SCRIPT",
+       "frames 1\nclick agreeBtn1\nclick agreeBtn2\nframes 30\n", 3,
+       "not saved in \"DIR/store.db\": AgreeSceneCheck", "prlimit --fsize=8192 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,7 +75,7 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
       return out;
     };
     if (!c.script.empty()) std::ofstream(file) << c.script;
-    GameProcess::Result run = game.Run("--headless " + fill(c.options));
+    GameProcess::Result run = game.Run("--headless " + fill(c.options), c.prefix);
     EXPECT_EQ(run.exitCode, c.exit_code) << run.output;
     EXPECT_NE(run.output.find(fill(c.message)), std::string::npos) << run.output;
     // A refusal comes before the first frame: the store is never opened.
@@ -72,6 +83,27 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
       EXPECT_FALSE(std::filesystem::exists(game.store()));
     }
   }
+}
+
+// A script's word on an error line can neither drive the terminal nor flood it.
+TEST(ExitCodeTest, ErrorLinesShowTheScriptsWordEscapedAndCut) {
+  GameProcess game("exit_code");
+  const auto escapes = game.Play("--headless", "frames 1\nclick \x1b[2J\x1b]0;owned\x07\n");
+  EXPECT_EQ(escapes.exitCode, 1) << escapes.output;
+  EXPECT_NE(escapes.output.find(
+                "ERROR: script line 2: no shown button bound to \\x1b[2J\\x1b]0;owned\\x07\n"),
+            std::string::npos)
+      << escapes.output;
+  EXPECT_EQ(escapes.output.find_first_of("\x1b\x07"), std::string::npos) << escapes.output;
+
+  const auto long_word = game.Play("--headless", "frames 1\n" + std::string(1 << 20, 'A') + "\n");
+  EXPECT_EQ(long_word.exitCode, 2);
+  const std::string file = (game.dir() / "script.txt").string();
+  EXPECT_NE(long_word.output.find(file + ":2: unknown command '" + std::string(100, 'A') +
+                                  "\xe2\x80\xa6'\n"),
+            std::string::npos)
+      << long_word.output.substr(0, 1000);
+  EXPECT_LT(long_word.output.size(), 1000u);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// How an error line quotes a word from outside the game (a script, the command line): control
+// bytes and bytes that are not UTF-8 are shown as \xHH, so that the line cannot drive the
+// terminal, and a long word is cut so that the line stays a line.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class ErrorWord {
+ public:
+  // Characters shown of a long word; the rest becomes "…".
+  static constexpr size_t kMaxChars = 100;
+
+  // The word escaped, and cut after kMaxChars characters.
+  static std::string Shown(std::string_view word);
+  // The text escaped, never cut: a file name, which is bounded and whose every part matters.
+  static std::string ShownWhole(std::string_view text);
+};
+
+}  // namespace engine
