@@ -311,7 +311,11 @@ void BM_HiddenStage(benchmark::State& state) {
     game.Hide();
     game.Frames(5);
     double clock0 = game.engine().unscaled_time();
-    Report(state, game, game.Measure(kSeconds));
+    WindowGame::Cost cost = game.Measure(kSeconds);
+    // A hidden frame waits for the display on purpose, so its length says nothing here.
+    state.counters["cpu_pct"] = 100.0 * cost.cpu_share;
+    state.counters["fps"] = cost.fps;
+    state.counters["peak_MB"] = PeakMegabytes();
     state.counters["game_clock_s"] = game.engine().unscaled_time() - clock0;
   }
 }
