@@ -55,6 +55,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool scripted, std::string& e
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
   }
+  w->view_ = ScreenView(w->width_, w->height_, surface->w, surface->h);
   w->drawing_ = std::make_unique<Renderer2D>();
   // The overlay panels are pictures of the whole screen, the costliest to paint: painted here,
   // before the first frame, rather than when the first panel opens.
