@@ -17,14 +17,16 @@ using engine::PlayerPrefs;
 
 namespace {
 
-// A double as the runtime's default conversion writes it: the shortest text that reads back
-// the same, with no decimal point for a whole amount, in the number format in force.
+// A reward amount as its log line shows it: the fewest digits that read back as the same double,
+// with no decimal point for a whole amount and the decimal separator of the number format in
+// force; "NaN", "Infinity" and "-Infinity" by name.
 std::string DoubleText(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   char buf[64];
   double a = std::fabs(v);
-  // Fixed from 1E-04 up to below 1E+15, as the runtime writes it; 0.00001 is "1E-05".
+  // Plain digits for zero and from 1E-04 up to below 1E+15; otherwise "E", the exponent's sign
+  // and at least two digits: 0.00001 is "1E-05".
   bool plain = a == 0.0 || (a >= 1e-4 && a < 1e15);
   auto res = std::to_chars(buf, buf + sizeof buf, v,
                            plain ? std::chars_format::fixed : std::chars_format::scientific);

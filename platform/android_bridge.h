@@ -43,7 +43,8 @@ class AndroidArg {
 };
 
 // A handle of an Android object; a default one is null. Copies name the same handle, which
-// lives until Release(), as a JNI reference does.
+// lives until one of them calls Release(): that copy turns null, and a call through any other
+// copy then fails with AndroidJavaException.
 class AndroidJavaObject {
  public:
   AndroidJavaObject() = default;

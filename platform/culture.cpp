@@ -39,7 +39,7 @@ bool IsDigit(char c) {
 }
 
 // Length of the UTF-8 encoded Unicode white space character at the start of `s`, or 0. The
-// symbol comparison trims like String.Trim, which knows more white space than the parses do.
+// symbols are compared after trimming all of Unicode's white space, more than the parses skip.
 size_t UnicodeWhiteAt(std::string_view s) {
   if (s.empty()) return 0;
   auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -104,7 +104,7 @@ class Scanner {
   size_t i_ = 0;
 };
 
-// The runtime keeps this many significant digits of a number it reads.
+// Significant digits of a number beyond this many are read as zeros.
 constexpr size_t kMaxDigits = 50;
 
 // Reads the number part of the float style into a double. False when the text is no number or
@@ -148,7 +148,7 @@ bool ParseDouble(std::string_view text, const NumberFormat& f, double& out) {
         exp = exp * 10 + (sc.Peek() - '0');
         sc.Next();
         if (exp > 1000) {
-          // The runtime saturates a long exponent instead of reading it all.
+          // An exponent past 1000 counts as 9999, its further digits skipped.
           exp = 9999;
           while (IsDigit(sc.Peek())) sc.Next();
         }
@@ -161,7 +161,7 @@ bool ParseDouble(std::string_view text, const NumberFormat& f, double& out) {
   if (!sc.Finish()) return false;
 
   while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  // The runtime turns every zero into +0, "-0" and underflow included.
+  // Every zero is +0, "-0" and underflow of the double included.
   if (digits.empty() || scale < -400) {
     out = 0.0;
     return true;

@@ -58,7 +58,7 @@ void StageManager::Start() {
   }
 
   StarPointSum = 0;
-  for (int v : StagePoint) StarPointSum += v;  // wraps like the runtime's 32-bit sum (-fwrapv)
+  for (int v : StagePoint) StarPointSum += v;  // a 32-bit sum: past the range it wraps (-fwrapv)
   StarPoint->text = std::to_string(StarPointSum / 50);
 
   for (int n = 1; n <= kStages; ++n) {

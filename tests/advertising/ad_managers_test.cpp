@@ -226,7 +226,7 @@ TEST(AdManagersTest, RewardLineInTheNumberFormatInForce) {
       {{"gems", 2.5},
        engine::Culture::Kind::Comma,
        "HandleRewardedAdRewarded event received for 2,5 gems"},
-      // Exponent form below 1E-04, as the runtime writes it.
+      // Exponent form below 1E-04.
       {{"dust", 0.0001},
        engine::Culture::Kind::Invariant,
        "HandleRewardedAdRewarded event received for 0.0001 dust"},

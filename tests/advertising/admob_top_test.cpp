@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "game/build_settings.h"
 #include "tests/app_shell/menu_game.h"
 
@@ -80,7 +84,13 @@ TEST(AdmobTopTest, FailedBannerLoadIsNeitherLoggedNorRetried) {
   g.Frames(40);
   EXPECT_EQ(BannerLoads(g), 1);
   EXPECT_EQ(g.sdk().stats().bannersOnScreen, 0);
-  for (auto& line : g.Lines()) EXPECT_EQ(line.find("banner"), std::string::npos) << line;
+  // The game's own lines: the full-screen ads' failures only, none for the banner.
+  std::vector<std::string> lines = g.Lines();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "HandleFailedToReceiveAd event received with message: No fill.",
+                "HandleRewardedAdFailedToLoad event received with message: No fill.", "영어"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_store.h"
 #include "tests/scenarios/game_process.h"
 
 namespace {
@@ -75,6 +76,15 @@ bool Has(const std::string& out, const std::string& text) {
   return out.find(text) != std::string::npos;
 }
 
+// The lines of a dump-store: KEY=VALUE, with no space anywhere.
+std::vector<std::string> StoreLines(const std::string& out) {
+  std::vector<std::string> store;
+  for (auto& l : AllLines(out)) {
+    if (l.find('=') != std::string::npos && l.find(' ') == std::string::npos) store.push_back(l);
+  }
+  return store;
+}
+
 TEST_F(StagePlayScenario, DemoClearsStageOneWithThreeStarsAndStoresTheProgress) {
   GameRun run = Run("--scene Stage1 --script " + Demo("stage1_clear.txt"));
   ASSERT_EQ(0, run.exitCode) << run.output;
@@ -106,6 +116,8 @@ TEST_F(StagePlayScenario, HeadlessRunWithoutAScriptPlaysTheDemoFromTheConsentScr
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=0\n"));
     EXPECT_TRUE(Has(run.output, "scene=MainScenen index=51 time_scale=0\n"));
+    // Cleared both times; only the first clear is a new best, and says so.
+    EXPECT_EQ("ClearPannel {Image} rect=(0,0,1080,1920)", DumpLine(run.output, "ClearPannel"));
     EXPECT_EQ(round == 0, Has(run.output, "스테이지 클리어 포인트는?150\n"));
     EXPECT_FALSE(Has(run.output, "ERROR: "));
   }
@@ -153,6 +165,13 @@ TEST_F(StagePlayScenario, AndroidBackKeyOpensThePauseWithoutStoppingTheStage) {
 }
 
 TEST_F(StagePlayScenario, EnemyEndsTheStageAndRestartBeginsItAgain) {
+  // A player who reached the stage has given the consent: the store listing shows that key,
+  // and whatever the death adds.
+  {
+    auto store = engine::SettingsStore::OpenFile(game_.store(), nullptr);
+    store->SetInt("AgreeSceneCheck", 1);
+    store->Save();
+  }
   // Into the pit's pad, then right on the way down: under the second pad, along the ground and
   // into the enemy by the right wall.
   GameRun run = Play("--scene Stage1",
@@ -164,6 +183,7 @@ TEST_F(StagePlayScenario, EnemyEndsTheStageAndRestartBeginsItAgain) {
                      "tap MoveRightButton\n"
                      "wait 5\n"
                      "dump\n"
+                     "dump-store\n"
                      "click Restart\n"
                      "frames 2\n"
                      "dump\n");
@@ -172,7 +192,8 @@ TEST_F(StagePlayScenario, EnemyEndsTheStageAndRestartBeginsItAgain) {
             DumpLine(run.output, "DeadPlatformPannel"));
   EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=0\n"));
   EXPECT_TRUE(Has(run.output, "scene=Stage1 index=1 time_scale=1\n"));
-  EXPECT_FALSE(Has(run.output, "StageSwich1="));
+  // The death stores nothing: no stage is marked cleared, no score kept.
+  EXPECT_EQ(std::vector<std::string>{"AgreeSceneCheck=1"}, StoreLines(run.output));
 }
 
 // The stage's small components in play: the player lands on the idle slab it starts on, and the

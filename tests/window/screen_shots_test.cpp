@@ -173,7 +173,7 @@ class ScreenShots : public ::testing::TestWithParam<Mode> {
     const std::string& out = run.output;
     if (GetParam() == Mode::Window) {
       // The run must have had its window, not fallen back to headless.
-      EXPECT_EQ(out.find("no window backend"), std::string::npos) << out.substr(0, 400);
+      EXPECT_EQ(out.find(": playing headless\n"), std::string::npos) << out.substr(0, 400);
       EXPECT_EQ(out.find("no display"), std::string::npos) << out.substr(0, 400);
     }
     return out;
