@@ -37,6 +37,16 @@ std::vector<std::string> Lines(const std::string& out, const std::string& start)
   return found;
 }
 
+// The last line that starts so; a failure, and an empty line, when there is none.
+std::string Last(const std::string& out, const std::string& start) {
+  std::vector<std::string> found = Lines(out, start);
+  if (found.empty()) {
+    ADD_FAILURE() << "no line starts with \"" << start << "\"";
+    return "";
+  }
+  return found.back();
+}
+
 bool Has(const std::string& out, const std::string& text) {
   return out.find(text) != std::string::npos;
 }
@@ -106,8 +116,8 @@ TEST_F(BookStageScenario, DraggingBackTurnsTheLeftPageBack) {
   auto stat = Lines(run.output, "StatText");
   ASSERT_EQ(1u, stat.size()) << run.output;
   EXPECT_TRUE(Has(stat.back(), "text=\"1\"")) << stat.back();
-  auto left = Lines(run.output, "LeftBookText");
-  EXPECT_TRUE(Has(left.back(), "text=\"1\"")) << left.back();
+  const std::string left = Last(run.output, "LeftBookText");
+  EXPECT_TRUE(Has(left, "text=\"1\"")) << left;
 }
 
 TEST_F(BookStageScenario, AutoButtonTurnsTheBookToTheClearAndStopPausesIt) {
@@ -133,18 +143,18 @@ TEST_F(BookStageScenario, AutoButtonTurnsTheBookToTheClearAndStopPausesIt) {
 
 // The spread's pages where they lie between turns, and the turn count from the dump.
 void ExpectSpreadAtRest(const GameRun& run, int page) {
-  const std::string book = Lines(run.output, "BookPanel ").back();
+  const std::string book = Last(run.output, "BookPanel ");
   EXPECT_TRUE(Has(book, "currentPage=" + std::to_string(page))) << book;
-  const std::string left = Lines(run.output, "LeftNext ").back();
+  const std::string left = Last(run.output, "LeftNext ");
   EXPECT_TRUE(
       Has(left, "LeftNext {Image} rect=(40,580,500,760) sprite=book_page_" + std::to_string(page)))
       << left;
-  const std::string right = Lines(run.output, "RightNext ").back();
+  const std::string right = Last(run.output, "RightNext ");
   EXPECT_TRUE(Has(right, "RightNext {Image} rect=(540,580,500,760) sprite=book_page_" +
                              std::to_string(page + 1)))
       << right;
-  EXPECT_TRUE(Has(Lines(run.output, "Left ").back(), "[hidden]"));
-  EXPECT_TRUE(Has(Lines(run.output, "Right ").back(), "[hidden]"));
+  EXPECT_TRUE(Has(Last(run.output, "Left "), "[hidden]"));
+  EXPECT_TRUE(Has(Last(run.output, "Right "), "[hidden]"));
   EXPECT_FALSE(Has(run.output, "ERROR: ")) << run.output;
 }
 
