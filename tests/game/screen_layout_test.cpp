@@ -264,4 +264,85 @@ TEST(ScreenLayoutTest, TheBallIsDrawnAtItsCollidersSizeOnScreen) {
   EXPECT_NEAR(top - bottom + 1, 0.88f * box.height, 0.08f * box.height);
 }
 
+// A frame as the window shows it, in screen pixels (origin bottom left).
+class Frame {
+ public:
+  explicit Frame(engine::Engine& eng)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    engine::Renderer2D renderer;
+    if (surface_) renderer.Draw(eng, *surface_);
+  }
+  ~Frame() { SDL_FreeSurface(surface_); }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  bool ok() const { return surface_ != nullptr; }
+  uint32_t At(int x, int y) const {
+    const auto* pixels = static_cast<const uint32_t*>(surface_->pixels);
+    return pixels[static_cast<size_t>(1919 - y) * (surface_->pitch / 4) + x] & 0xffffff;
+  }
+
+ private:
+  SDL_Surface* surface_;
+};
+
+// How far apart two colours look: their distance in CIE Lab (delta E, 1976). About 2 is the
+// least a person notices; things that stand out differ by tens.
+double ColourDistance(uint32_t a, uint32_t b) {
+  auto lab = [](uint32_t rgb) {
+    double c[3];
+    for (int i = 0; i < 3; ++i) {
+      double v = ((rgb >> (16 - 8 * i)) & 0xff) / 255.0;
+      c[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    // Linear sRGB to XYZ (D65), relative to the white point.
+    double x = (0.4124 * c[0] + 0.3576 * c[1] + 0.1805 * c[2]) / 0.95047;
+    double y = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+    double z = (0.0193 * c[0] + 0.1192 * c[1] + 0.9505 * c[2]) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+    return glm::dvec3(116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z)));
+  };
+  return glm::distance(lab(a), lab(b));
+}
+
+// Everything the player meets in a stage, what to find and what to avoid, stands out from what
+// lies behind it: at least a fifth of its picture looks plainly unlike the frame drawn without
+// it (a dark key on the dark ball stages has its light outline).
+TEST(ScreenLayoutTest, EverythingThePlayerMeetsStandsOutFromWhatLiesBehindIt) {
+  constexpr double kStandsOut = 25;
+  BuiltGame g;
+  for (int n : {1, 4, 9, 50}) {
+    g.Load(n);
+    g.eng().RunFrame();
+    SCOPED_TRACE(n);
+    Frame with(g.eng());
+    ASSERT_TRUE(with.ok());
+    const engine::Camera& camera = *engine::Camera::main();
+    int checked = 0;
+    for (GameObject* o : g.eng().Objects()) {
+      if (!o->activeSelf() || !o->FindComponent<engine::SpriteRenderer>() ||
+          !o->FindComponent<engine::BoxCollider2D>()) {
+        continue;
+      }
+      Rect r = OnScreen(camera, o->transform().position(), glm::vec2(o->transform().lossyScale()));
+      o->SetActive(false);
+      Frame without(g.eng());
+      o->SetActive(true);
+      int drawn = 0, distinct = 0;
+      for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(1920.0f, r.y + r.height); ++y) {
+        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(1080.0f, r.x + r.width);
+             ++x) {
+          if (with.At(x, y) == without.At(x, y)) continue;
+          ++drawn;
+          if (ColourDistance(with.At(x, y), without.At(x, y)) >= kStandsOut) ++distinct;
+        }
+      }
+      if (drawn == 0) continue;
+      EXPECT_GE(distinct * 5, drawn)
+          << o->name() << ": only " << distinct << " of its " << drawn << " pixels stand out";
+      ++checked;
+    }
+    EXPECT_GT(checked, 10);
+  }
+}
+
 }  // namespace
