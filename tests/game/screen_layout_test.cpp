@@ -1,6 +1,7 @@
 // The screens of every scene in the build list as a player sees them: captions beside their
 // icons, no picture over a label, the playfield between the stage's controls and its top bar,
-// and every level object drawn at its collider's size.
+// the top bar between the walls, every level object drawn at its collider's size and standing
+// out from what lies behind it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -169,10 +170,29 @@ TEST(ScreenLayoutTest, EveryStagesPlayfieldLiesBetweenItsControlsAndItsTopBar) {
   for (int n = game::kFirstStageIndex; n <= game::kLastStageIndex; ++n) {
     g.Load(n);
     SCOPED_TRACE(n);
-    // The top bar above the playfield's band, the controls below it.
-    for (const char* bar : {"HelpButton", "SoundON", "PauseButton", "GameTimerText", "scoreText"})
-      EXPECT_GE(Bounds(g.Obj(bar)).y, StageUiBuilder::kBarBottom) << bar;
     engine::Ref<engine::Camera> camera = engine::Camera::main();
+    // The top bar above the playfield's band, the controls below it; the bar between the walls
+    // where the stage has them.
+    float left = 0, right = 1080;
+    if (g.eng().Find("LeftWall")) {
+      ASSERT_TRUE(camera);
+      for (const char* name : {"LeftWall", "RightWall"}) {
+        auto& wall = g.Obj(name).transform();
+        Rect r = OnScreen(*camera, wall.position(), glm::vec2(wall.lossyScale()));
+        if (r.x < 540) left = r.x + r.width;
+        if (r.x > 540) right = r.x;
+      }
+      EXPECT_GT(left, 20.0f);
+      EXPECT_LT(right, 1060.0f);
+    }
+    for (const char* bar :
+         {"stagenameText", "StageText", "scorenameText", "scoreText", "GameTimerText", "MoneyIcon",
+          "StagePlatformCountText", "HelpButton", "SoundON", "SoundOFF", "PauseButton"}) {
+      Rect r = Bounds(g.Obj(bar));
+      EXPECT_GE(r.y, StageUiBuilder::kBarBottom) << bar;
+      EXPECT_GE(r.x, left) << bar << " lies over the left wall";
+      EXPECT_LE(r.x + r.width, right) << bar << " lies over the right wall";
+    }
     if (game::StageKinds::Of(n) == game::StageKind::Book) {
       Rect book = Bounds(g.Obj("BookPanel"));
       EXPECT_GE(book.y, StageUiBuilder::kControlsTop);
