@@ -158,6 +158,44 @@ TEST(ScreenLayoutTest, CaptionsLieBesideTheirIconsAndNoPictureCoversALabel) {
   }
 }
 
+// The language buttons lie on the inside of the language panel's card, clear of its frame: all
+// round each button the panel's picture, painted at the panel's size, shows the card's fill.
+TEST(ScreenLayoutTest, EveryLanguageButtonLiesInsideTheFrameOfItsPanel) {
+  BuiltGame g;
+  g.Load(game::kMainMenuIndex);
+  GameObject& panel = g.Obj("MainLocalPannel");
+  const Rect area = Bounds(panel);
+  engine::TextRenderer text;
+  engine::SpriteLibrary sprites(text);
+  const engine::Bitmap picture =
+      sprites.Paint(panel.GetComponent<engine::Image>()->sprite, static_cast<int>(area.width),
+                    static_cast<int>(area.height));
+  // The picture's rows run from the top; the screen's from the bottom.
+  auto at = [&](float x, float y) {
+    int column = static_cast<int>(std::floor(x - area.x));
+    int row = static_cast<int>(std::floor(area.y + area.height - y));
+    column = std::clamp(column, 0, picture.width() - 1);
+    row = std::clamp(row, 0, picture.height() - 1);
+    return picture.at(column, row);
+  };
+  const uint32_t card = at(area.x + area.width / 2, area.y + area.height / 2);
+  for (int n = 1; n <= 30; ++n) {
+    const std::string name = "Laguagebuttn" + std::to_string(n);
+    Rect r = Bounds(g.Obj(name));
+    ASSERT_TRUE(Under(g.Obj(name), panel)) << name;
+    int outside = 0;
+    for (float x = r.x; x <= r.x + r.width; x += 1) {
+      outside += at(x, r.y) != card;
+      outside += at(x, r.y + r.height) != card;
+    }
+    for (float y = r.y; y <= r.y + r.height; y += 1) {
+      outside += at(r.x, y) != card;
+      outside += at(r.x + r.width, y) != card;
+    }
+    EXPECT_EQ(outside, 0) << name << " runs over the panel's frame";
+  }
+}
+
 // Where a world box is drawn through the main camera, in screen pixels.
 Rect OnScreen(const engine::Camera& camera, glm::vec3 centre, glm::vec2 size) {
   glm::vec3 lo = camera.WorldToScreenPoint(centre - glm::vec3(size / 2.0f, 0.0f));
