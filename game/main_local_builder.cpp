@@ -88,14 +88,15 @@ void MainLocalBuilder::Attach(engine::Scene& scene) {
   // Three columns of ten between the panel's title and its exit button.
   if (panel) {
     for (int n = 1; n <= LanguageColumn::kLanguageCount; ++n) {
-      // Inside the panel's card, whose edge lies 43 pixels in from the screen's.
-      const float x = 200.0f + 340.0f * static_cast<float>((n - 1) % 3);
+      // Inside the frame of the panel's card, which runs from 43 to 52 pixels in from the
+      // screen's sides, with room to spare.
+      const float x = 540.0f + 319.0f * static_cast<float>((n - 1) % 3 - 1);
       const float y = 1560.0f - 130.0f * static_cast<float>((n - 1) / 3);
       const std::string name = "Laguagebuttn" + std::to_string(n);
       auto& button =
-          PressButton(scene, name, *panel, x, y, 300, 110, "button", local,
+          PressButton(scene, name, *panel, x, y, 290, 110, "button", local,
                       std::string(LanguageColumn::kLanguages[static_cast<size_t>(n - 1)].handler));
-      auto& caption = Place(scene, name + "Caption", button, x, y, 280, 90);
+      auto& caption = Place(scene, name + "Caption", button, x, y, 270, 90);
       auto& text = caption.AddComponent<engine::Text>();
       text.text = kNativeNames[n - 1];
       text.fontSize = 40;

@@ -154,31 +154,37 @@ StageUi StageUiBuilder::Build(engine::Scene& scene) {
   ui.canvas = &canvas;
   engine::Transform& root = canvas.transform();
 
-  // The bar at the top: stage number, score, countdown, pickups, and the stage's buttons.
-  // The names get room for their longest translations ("Puntuación", "Уровень").
-  AddLabel(scene, "stagenameText", root, {20, 1660, 230, 70});
-  ui.StageText = &AddLabel(scene, "StageText", root, {250, 1660, 120, 70});
-  AddLabel(scene, "scorenameText", root, {20, 1585, 230, 70});
-  ui.scoreText = &AddLabel(scene, "scoreText", root, {250, 1585, 120, 70}, "0");
-  ui.GameTimerText = &AddLabel(scene, "GameTimerText", root, {380, 1660, 220, 70});
-  auto& coin = Element(scene, "MoneyIcon", root, {390, 1595, 50, 50});
+  // The bar at the top: stage number, score, countdown, pickups, and the stage's buttons, all
+  // between kBarLeft and kBarRight. The names get room for their longest translations
+  // ("Puntuación", "Уровень"); the labels shrink their text to fit.
+  constexpr float kNameW = 200, kValueW = 100, kButton = 136, kGap = 8;
+  constexpr float kValueX = kBarLeft + kNameW, kTimerX = kValueX + kValueW + kGap;
+  constexpr float kPauseX = kBarRight - kButton, kSoundX = kPauseX - kGap - kButton,
+                  kHelpX = kSoundX - kGap - kButton;
+  constexpr float kTimerW = kHelpX - kGap - kTimerX;
+  AddLabel(scene, "stagenameText", root, {kBarLeft, 1660, kNameW, 70});
+  ui.StageText = &AddLabel(scene, "StageText", root, {kValueX, 1660, kValueW, 70});
+  AddLabel(scene, "scorenameText", root, {kBarLeft, 1585, kNameW, 70});
+  ui.scoreText = &AddLabel(scene, "scoreText", root, {kValueX, 1585, kValueW, 70}, "0");
+  ui.GameTimerText = &AddLabel(scene, "GameTimerText", root, {kTimerX, 1660, kTimerW, 70});
+  auto& coin = Element(scene, "MoneyIcon", root, {kTimerX + 8, 1595, 50, 50});
   coin.AddComponent<engine::Image>().sprite = "money";
   ui.StagePlatformCountText =
-      &AddLabel(scene, "StagePlatformCountText", root, {450, 1585, 150, 70}, "0");
+      &AddLabel(scene, "StagePlatformCountText", root, {kTimerX + 64, 1585, kTimerW - 64, 70}, "0");
 
   // The bar's buttons show their icons alone: a caption has no room beside them. The captions
   // stay, hidden, for the texts the stage's language gives them.
-  auto& help = AddButton(scene, "HelpButton", root, {606, kBarBottom, kIcon, kIcon}, gm,
+  auto& help = AddButton(scene, "HelpButton", root, {kHelpX, kBarBottom, kButton, kButton}, gm,
                          "HelpPannelBtn", "icon_help");
   HiddenCaption(scene, "HelpText", help.gameObject());
-  auto& soundOn = AddButton(scene, "SoundON", root, {763, kBarBottom, kIcon, kIcon}, gm,
+  auto& soundOn = AddButton(scene, "SoundON", root, {kSoundX, kBarBottom, kButton, kButton}, gm,
                             "SoundManagerOFF", "icon_sound_on");
   HiddenCaption(scene, "SoundOnText", soundOn.gameObject());
-  auto& soundOff = AddButton(scene, "SoundOFF", root, {763, kBarBottom, kIcon, kIcon}, gm,
+  auto& soundOff = AddButton(scene, "SoundOFF", root, {kSoundX, kBarBottom, kButton, kButton}, gm,
                              "SoundManagerON", "icon_sound_off");
   HiddenCaption(scene, "SoundOffText", soundOff.gameObject());
   soundOff.gameObject().SetActive(false);
-  AddButton(scene, "PauseButton", root, {920, kBarBottom, kIcon, kIcon}, gm, "STopBtn",
+  AddButton(scene, "PauseButton", root, {kPauseX, kBarBottom, kButton, kButton}, gm, "STopBtn",
             "icon_pause");
 
   auto& controls = Element(scene, "StageControls", root, kFullScreen);

@@ -48,6 +48,10 @@ class StageUiBuilder {
   static constexpr float kBarBottom = 1580;
   static constexpr float kFieldBottom = kControlsTop + 10;
   static constexpr float kFieldTop = kBarBottom - 10;
+  // The top bar's sides: clear of the walls of the ordinary stages, which leave the band from
+  // about 72 to 1008 free.
+  static constexpr float kBarLeft = 84;
+  static constexpr float kBarRight = 996;
   // Where the three move buttons sit: left, stop, right.
   static constexpr Box kMoveButtons[3] = {
       {40, 20, 300, 170}, {390, 20, 300, 170}, {740, 20, 300, 170}};

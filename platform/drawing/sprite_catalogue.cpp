@@ -89,16 +89,29 @@ void ScrollingSky(Bitmap& b, const Ctx&) {
   Dots(b, 0x5EED5u, true);
 }
 
-void Key(Bitmap& b, Rgba c) {
+// The light edge that keeps a dark thing in sight on the dark ball stages.
+const Rgba kDarkOutline = Hex(0xB8C0D0);
+
+// A key; a dark one is drawn on a light outline of its own shape, a little narrower so that
+// the outline fits.
+void Key(Bitmap& b, Rgba c, const Rgba* outline = nullptr) {
   auto [w, h, s, cx0, cy0] = SizeOf(b);
-  float cx = w * 0.3f, cy = h * 0.5f, r = s * 0.22f;
+  const float o = outline ? std::max(2.0f, s * 0.07f) : 0.0f;
+  auto at = [o, w = w](float f) { return o + (w - 2 * o) * f; };
+  float cx = at(0.3f), cy = h * 0.5f, r = s * 0.22f;
+  float t = s * 0.13f;
+  if (outline) {
+    b.FillCircle(cx, cy, r + o, *outline);
+    b.Line(cx + r, cy, at(0.88f), cy, t + 2 * o, *outline);
+    b.Line(at(0.72f), cy, at(0.72f), cy + s * 0.2f, t + 2 * o, *outline);
+    b.Line(at(0.85f), cy, at(0.85f), cy + s * 0.16f, t + 2 * o, *outline);
+  }
   b.FillCircle(cx, cy, r, Darker(c));
   b.FillCircle(cx, cy, r * 0.8f, c);
   b.FillCircle(cx, cy, r * 0.35f, Hex(0xFFFFFF, 90));
-  float t = s * 0.13f;
-  b.Line(cx + r, cy, w * 0.88f, cy, t, c);
-  b.Line(w * 0.72f, cy, w * 0.72f, cy + s * 0.2f, t, c);
-  b.Line(w * 0.85f, cy, w * 0.85f, cy + s * 0.16f, t, c);
+  b.Line(cx + r, cy, at(0.88f), cy, t, c);
+  b.Line(at(0.72f), cy, at(0.72f), cy + s * 0.2f, t, c);
+  b.Line(at(0.85f), cy, at(0.85f), cy + s * 0.16f, t, c);
 }
 
 void Speaker(Bitmap& b, float cx, float cy, float s, Rgba c) {
@@ -452,6 +465,13 @@ void Block(Bitmap& b, Rgba c) {
   b.FillRoundRect(2, 2, w - 4, h - std::max(4.0f, h * 0.15f), r, c);
 }
 
+// A dark block or box with a light edge round it.
+void OutlinedBlock(Bitmap& b, Rgba c) {
+  auto [w, h, s, cx, cy] = SizeOf(b);
+  Block(b, c);
+  b.StrokeRoundRect(0, 0, w, h, std::min(s * 0.2f, 14.0f), std::max(2.0f, s * 0.12f), kDarkOutline);
+}
+
 void Spike(Bitmap& b, const Ctx&) {
   auto [w, h, s, cx, cy] = SizeOf(b);
   Rgba c = Hex(0x8E5BD8);
@@ -483,10 +503,11 @@ void Crate(Bitmap& b, const Ctx&) {
   b.Line(s * 0.12f, s * 0.12f, w - s * 0.12f, h - s * 0.12f, s * 0.08f, Hex(0x8B5A2B));
 }
 
-// The box that takes the ball's lid away: a dark box with a red cross.
+// The box that takes the ball's lid away: a dark box with a light edge and a red cross.
 void DeleteBox(Bitmap& b, const Ctx&) {
   auto [w, h, s, cx, cy] = SizeOf(b);
   b.FillRoundRect(0, 0, w, h, s * 0.12f, Hex(0x3C4150));
+  b.StrokeRoundRect(0, 0, w, h, s * 0.12f, std::max(2.0f, s * 0.08f), kDarkOutline);
   Cross(b, cx, cy, s * 0.26f, s * 0.14f, Hex(0xE8453C));
 }
 
@@ -590,10 +611,10 @@ const std::vector<SpriteCatalogue::Entry>& SpriteCatalogue::Entries() {
       {"key", [](B b, C) { Key(b, Hex(0xFFD23F)); }},
       {"key_red", [](B b, C) { Key(b, Hex(0xE8453C)); }},
       {"key_blue", [](B b, C) { Key(b, Hex(0x3D7BE8)); }},
-      {"key_black", [](B b, C) { Key(b, Hex(0x2A2A33)); }},
+      {"key_black", [](B b, C) { Key(b, Hex(0x2A2A33), &kDarkOutline); }},
       {"box_red", [](B b, C) { Block(b, Hex(0xE8453C)); }},
       {"box_blue", [](B b, C) { Block(b, Hex(0x3D7BE8)); }},
-      {"box_black", [](B b, C) { Block(b, Hex(0x2A2A33)); }},
+      {"box_black", [](B b, C) { OutlinedBlock(b, Hex(0x2A2A33)); }},
       {"box_secret", Crate},
       {"box_delete", DeleteBox},
       {"tile_white", [](B b, C) { Tile(b, Hex(0xF4F4F4)); }},

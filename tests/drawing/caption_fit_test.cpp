@@ -1,15 +1,20 @@
 // Every caption of the menu and of each kind of stage, in each of the 30 languages, as the
-// renderer shapes it: inside its rectangle, with a glyph for every character.
+// renderer shapes it: inside its rectangle, with a glyph for every character, and clear of the
+// stage's walls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/build_list.h"
 #include "game/stage_kinds.h"
 #include "localisation/language_column.h"
 #include "platform/drawing/renderer_2d.h"
 #include "platform/engine.h"
+#include "platform/rendering.h"
 #include "platform/transform.h"
 #include "platform/ui.h"
 
@@ -23,6 +28,30 @@ std::vector<int> ScenesToCheck() {
     first.emplace(game::StageKinds::Of(n), n);
   }
   for (auto& [kind, n] : first) out.push_back(n);
+  return out;
+}
+
+using Rect = engine::RectTransform::Rect;
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return std::min(a.x + a.width, b.x + b.width) > std::max(a.x, b.x) &&
+         std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
+}
+
+// Where the scene's walls are drawn, in screen pixels, through its main camera.
+std::vector<std::pair<std::string, Rect>> WallsOnScreen(engine::Engine& eng) {
+  std::vector<std::pair<std::string, Rect>> out;
+  engine::Ref<engine::Camera> camera = engine::Camera::main();
+  for (const char* name : {"LeftWall", "RightWall"}) {
+    engine::Ref<engine::GameObject> wall = eng.Find(name);
+    if (!wall || !camera) continue;
+    // A sprite is drawn as the unit square under its object's scale.
+    glm::vec3 half = glm::abs(wall->transform().lossyScale()) / 2.0f;
+    half.z = 0;
+    glm::vec3 lo = camera->WorldToScreenPoint(wall->transform().position() - half);
+    glm::vec3 hi = camera->WorldToScreenPoint(wall->transform().position() + half);
+    out.emplace_back(name, Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+  }
   return out;
 }
 
@@ -41,6 +70,11 @@ TEST(CaptionFit, EveryCaptionInEveryLanguageFitsItsRectWithNoMissingGlyph) {
       eng.LoadScene(index);
       eng.RunFrame();
       eng.RunFrame();
+      const auto walls = WallsOnScreen(eng);
+      if (index >= game::kFirstStageIndex && index <= game::kLastStageIndex &&
+          game::StageKinds::Of(index) == game::StageKind::Ordinary) {
+        ASSERT_EQ(walls.size(), 2u) << "scene " << index;
+      }
       for (engine::GameObject* g : eng.Objects()) {
         auto* text = g->FindComponent<engine::Text>();
         auto* rt = dynamic_cast<engine::RectTransform*>(&g->transform());
@@ -53,6 +87,13 @@ TEST(CaptionFit, EveryCaptionInEveryLanguageFitsItsRectWithNoMissingGlyph) {
         EXPECT_LE(block.width(), rt->sizeDelta.x * scale.x) << where;
         EXPECT_LE(block.height(), rt->sizeDelta.y * scale.y) << where;
         EXPECT_EQ(renderer.text().MissingGlyphs(text->text), 0) << where;
+        // The text is drawn in the middle of its rectangle.
+        glm::vec2 mid = rt->WorldBounds().center();
+        Rect drawn{mid.x - block.width() / 2.0f, mid.y - block.height() / 2.0f,
+                   static_cast<float>(block.width()), static_cast<float>(block.height())};
+        for (const auto& [wall, at] : walls) {
+          EXPECT_FALSE(Overlap(drawn, at)) << where << " runs onto " << wall;
+        }
         ++checked;
       }
     }

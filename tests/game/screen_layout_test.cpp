@@ -1,6 +1,7 @@
 // The screens of every scene in the build list as a player sees them: captions beside their
 // icons, no picture over a label, the playfield between the stage's controls and its top bar,
-// and every level object drawn at its collider's size.
+// the top bar between the walls, every level object drawn at its collider's size and standing
+// out from what lies behind it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,44 @@ TEST(ScreenLayoutTest, CaptionsLieBesideTheirIconsAndNoPictureCoversALabel) {
   }
 }
 
+// The language buttons lie on the inside of the language panel's card, clear of its frame: all
+// round each button the panel's picture, painted at the panel's size, shows the card's fill.
+TEST(ScreenLayoutTest, EveryLanguageButtonLiesInsideTheFrameOfItsPanel) {
+  BuiltGame g;
+  g.Load(game::kMainMenuIndex);
+  GameObject& panel = g.Obj("MainLocalPannel");
+  const Rect area = Bounds(panel);
+  engine::TextRenderer text;
+  engine::SpriteLibrary sprites(text);
+  const engine::Bitmap picture =
+      sprites.Paint(panel.GetComponent<engine::Image>()->sprite, static_cast<int>(area.width),
+                    static_cast<int>(area.height));
+  // The picture's rows run from the top; the screen's from the bottom.
+  auto at = [&](float x, float y) {
+    int column = static_cast<int>(std::floor(x - area.x));
+    int row = static_cast<int>(std::floor(area.y + area.height - y));
+    column = std::clamp(column, 0, picture.width() - 1);
+    row = std::clamp(row, 0, picture.height() - 1);
+    return picture.at(column, row);
+  };
+  const uint32_t card = at(area.x + area.width / 2, area.y + area.height / 2);
+  for (int n = 1; n <= 30; ++n) {
+    const std::string name = "Laguagebuttn" + std::to_string(n);
+    Rect r = Bounds(g.Obj(name));
+    ASSERT_TRUE(Under(g.Obj(name), panel)) << name;
+    int outside = 0;
+    for (float x = r.x; x <= r.x + r.width; x += 1) {
+      outside += at(x, r.y) != card;
+      outside += at(x, r.y + r.height) != card;
+    }
+    for (float y = r.y; y <= r.y + r.height; y += 1) {
+      outside += at(r.x, y) != card;
+      outside += at(r.x + r.width, y) != card;
+    }
+    EXPECT_EQ(outside, 0) << name << " runs over the panel's frame";
+  }
+}
+
 // Where a world box is drawn through the main camera, in screen pixels.
 Rect OnScreen(const engine::Camera& camera, glm::vec3 centre, glm::vec2 size) {
   glm::vec3 lo = camera.WorldToScreenPoint(centre - glm::vec3(size / 2.0f, 0.0f));
@@ -169,10 +208,29 @@ TEST(ScreenLayoutTest, EveryStagesPlayfieldLiesBetweenItsControlsAndItsTopBar) {
   for (int n = game::kFirstStageIndex; n <= game::kLastStageIndex; ++n) {
     g.Load(n);
     SCOPED_TRACE(n);
-    // The top bar above the playfield's band, the controls below it.
-    for (const char* bar : {"HelpButton", "SoundON", "PauseButton", "GameTimerText", "scoreText"})
-      EXPECT_GE(Bounds(g.Obj(bar)).y, StageUiBuilder::kBarBottom) << bar;
     engine::Ref<engine::Camera> camera = engine::Camera::main();
+    // The top bar above the playfield's band, the controls below it; the bar between the walls
+    // where the stage has them.
+    float left = 0, right = 1080;
+    if (g.eng().Find("LeftWall")) {
+      ASSERT_TRUE(camera);
+      for (const char* name : {"LeftWall", "RightWall"}) {
+        auto& wall = g.Obj(name).transform();
+        Rect r = OnScreen(*camera, wall.position(), glm::vec2(wall.lossyScale()));
+        if (r.x < 540) left = r.x + r.width;
+        if (r.x > 540) right = r.x;
+      }
+      EXPECT_GT(left, 20.0f);
+      EXPECT_LT(right, 1060.0f);
+    }
+    for (const char* bar :
+         {"stagenameText", "StageText", "scorenameText", "scoreText", "GameTimerText", "MoneyIcon",
+          "StagePlatformCountText", "HelpButton", "SoundON", "SoundOFF", "PauseButton"}) {
+      Rect r = Bounds(g.Obj(bar));
+      EXPECT_GE(r.y, StageUiBuilder::kBarBottom) << bar;
+      EXPECT_GE(r.x, left) << bar << " lies over the left wall";
+      EXPECT_LE(r.x + r.width, right) << bar << " lies over the right wall";
+    }
     if (game::StageKinds::Of(n) == game::StageKind::Book) {
       Rect book = Bounds(g.Obj("BookPanel"));
       EXPECT_GE(book.y, StageUiBuilder::kControlsTop);
@@ -262,6 +320,87 @@ TEST(ScreenLayoutTest, TheBallIsDrawnAtItsCollidersSizeOnScreen) {
   // The face is a disc a little inside the ball's outline.
   EXPECT_NEAR(right - left + 1, 0.88f * box.width, 0.08f * box.width);
   EXPECT_NEAR(top - bottom + 1, 0.88f * box.height, 0.08f * box.height);
+}
+
+// A frame as the window shows it, in screen pixels (origin bottom left).
+class Frame {
+ public:
+  explicit Frame(engine::Engine& eng)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    engine::Renderer2D renderer;
+    if (surface_) renderer.Draw(eng, *surface_);
+  }
+  ~Frame() { SDL_FreeSurface(surface_); }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  bool ok() const { return surface_ != nullptr; }
+  uint32_t At(int x, int y) const {
+    const auto* pixels = static_cast<const uint32_t*>(surface_->pixels);
+    return pixels[static_cast<size_t>(1919 - y) * (surface_->pitch / 4) + x] & 0xffffff;
+  }
+
+ private:
+  SDL_Surface* surface_;
+};
+
+// How far apart two colours look: their distance in CIE Lab (delta E, 1976). About 2 is the
+// least a person notices; things that stand out differ by tens.
+double ColourDistance(uint32_t a, uint32_t b) {
+  auto lab = [](uint32_t rgb) {
+    double c[3];
+    for (int i = 0; i < 3; ++i) {
+      double v = ((rgb >> (16 - 8 * i)) & 0xff) / 255.0;
+      c[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    // Linear sRGB to XYZ (D65), relative to the white point.
+    double x = (0.4124 * c[0] + 0.3576 * c[1] + 0.1805 * c[2]) / 0.95047;
+    double y = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+    double z = (0.0193 * c[0] + 0.1192 * c[1] + 0.9505 * c[2]) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+    return glm::dvec3(116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z)));
+  };
+  return glm::distance(lab(a), lab(b));
+}
+
+// Everything the player meets in a stage, what to find and what to avoid, stands out from what
+// lies behind it: at least a fifth of its picture looks plainly unlike the frame drawn without
+// it (a dark key on the dark ball stages has its light outline).
+TEST(ScreenLayoutTest, EverythingThePlayerMeetsStandsOutFromWhatLiesBehindIt) {
+  constexpr double kStandsOut = 25;
+  BuiltGame g;
+  for (int n : {1, 4, 9, 50}) {
+    g.Load(n);
+    g.eng().RunFrame();
+    SCOPED_TRACE(n);
+    Frame with(g.eng());
+    ASSERT_TRUE(with.ok());
+    const engine::Camera& camera = *engine::Camera::main();
+    int checked = 0;
+    for (GameObject* o : g.eng().Objects()) {
+      if (!o->activeSelf() || !o->FindComponent<engine::SpriteRenderer>() ||
+          !o->FindComponent<engine::BoxCollider2D>()) {
+        continue;
+      }
+      Rect r = OnScreen(camera, o->transform().position(), glm::vec2(o->transform().lossyScale()));
+      o->SetActive(false);
+      Frame without(g.eng());
+      o->SetActive(true);
+      int drawn = 0, distinct = 0;
+      for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(1920.0f, r.y + r.height); ++y) {
+        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(1080.0f, r.x + r.width);
+             ++x) {
+          if (with.At(x, y) == without.At(x, y)) continue;
+          ++drawn;
+          if (ColourDistance(with.At(x, y), without.At(x, y)) >= kStandsOut) ++distinct;
+        }
+      }
+      if (drawn == 0) continue;
+      EXPECT_GE(distinct * 5, drawn)
+          << o->name() << ": only " << distinct << " of its " << drawn << " pixels stand out";
+      ++checked;
+    }
+    EXPECT_GT(checked, 10);
+  }
 }
 
 }  // namespace

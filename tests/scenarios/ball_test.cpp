@@ -56,7 +56,7 @@ TEST(BallScenario, KeysOpenTheWayAndTheGoalClearsTheStageWithThreeStars) {
     EXPECT_NE(r.output.find("scene=Stage" + n + " index=" + n + " time_scale=0\n"),
               std::string::npos);
     EXPECT_NE(r.output.find("    ClearPannel {Image}"), std::string::npos);
-    EXPECT_NE(r.output.find("scoreText {Text} rect=(250,1585,120,70) text=\"150\""),
+    EXPECT_NE(r.output.find("scoreText {Text} rect=(284,1585,100,70) text=\"150\""),
               std::string::npos);
     // Every key, its group and every star are gone; the tiles and the other level objects stay.
     for (const char* gone :
