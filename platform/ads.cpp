@@ -327,10 +327,19 @@ void AdSdk::Flush() {
   idle_.wait(lock, [&] { return stop_ || (!delivering_ && !HasDueLocked()); });
 }
 
+bool AdSdk::TakeInput(const InputState& in) {
+  std::lock_guard lock(mu_);
+  if (on_screen_.empty()) return false;
+  const ScreenState& screen = engine_.screen();
+  const bool back = in.keys_up.count(KeyCode::Escape) > 0 &&
+                    engine_.device().platform == RuntimePlatform::Android;
+  const bool close =
+      in.mouse_up[0] && CloseButton(screen.width, screen.height).Contains(in.pointer);
+  if (back || close) CloseLocked(std::prev(on_screen_.end()));
+  return true;
+}
+
 void AdSdk::EndOfFrame() {
-  // A tap that reached the frame as input (an input script's) on the close button of an ad.
-  const InputState& in = engine_.input();
-  if (in.mouse_up[0]) Tap(in.pointer, engine_.screen().width, engine_.screen().height);
   {
     std::lock_guard lock(mu_);
     published_ = std::max(published_, engine_.unscaled_time());

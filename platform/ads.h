@@ -260,6 +260,9 @@ class AdSdk : public EngineModule {
   void Load(std::shared_ptr<AdObject> ad);
   void Show(std::shared_ptr<AdObject> ad);
 
+  // While a full-screen ad is up it takes the frame's input, as its own screen over the game: a
+  // tap on its close button or, on Android, the back key closes the ad on top as Tap does.
+  bool TakeInput(const InputState& input) override;
   void EndOfFrame() override;
 
  private:

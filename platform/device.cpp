@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -142,8 +143,15 @@ void Application::OpenURL(std::string_view url) {
   std::string u(url);
   char prog[] = "xdg-open";
   char* argv[] = {prog, u.data(), nullptr};
+  // The opener and the browser it may start get none of the game's files or sockets beyond the
+  // standard three, whatever flags they were opened with.
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
   pid_t pid;
-  if (int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); err != 0) {
+  int err = posix_spawnp(&pid, "xdg-open", &files, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (err != 0) {
     Debug::LogError("could not open link " + u + ": xdg-open: " + std::strerror(err));
     return;
   }

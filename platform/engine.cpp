@@ -280,6 +280,58 @@ void Engine::ApplySceneLoad() {
   }
 }
 
+void Engine::GateInput() {
+  bool covered = false;
+  for (auto& m : modules_) {
+    if (m->TakeInput(input_)) {
+      covered = true;
+      break;
+    }
+  }
+  // A press that began under the screen, or that the screen came over, is the screen's to its
+  // release: the game sees none of it, not even its end once the screen has gone.
+  auto take = [covered](bool down, bool held, bool up, bool& cover) {
+    if (down) {
+      cover = covered;
+    } else if (covered && (held || up)) {
+      cover = true;
+    }
+    const bool hide = cover;
+    if (!held) cover = false;
+    return hide;
+  };
+  for (int b = 0; b < 3; ++b) {
+    if (take(input_.mouse_down[b], input_.mouse_held[b], input_.mouse_up[b],
+             gate_.cover_press[b])) {
+      input_.mouse_down[b] = input_.mouse_held[b] = input_.mouse_up[b] = false;
+    }
+  }
+  const KeyCode back = KeyCode::Escape;
+  if (take(input_.keys_down.count(back) > 0, input_.keys_held.count(back) > 0,
+           input_.keys_up.count(back) > 0, gate_.cover_back)) {
+    input_.keys_down.erase(back);
+    input_.keys_held.erase(back);
+    input_.keys_up.erase(back);
+  }
+  // The game's pointer stays where the game last saw it.
+  gate_.pointer = input_.pointer;
+  if (covered) {
+    input_.pointer = gate_.game_pointer;
+  } else {
+    gate_.game_pointer = input_.pointer;
+  }
+  gate_.covered = covered;
+}
+
+void Engine::UngateInput() {
+  // The backend goes on from what is really held, so that a press it took keeps its release.
+  for (int b = 0; b < 3; ++b) {
+    if (gate_.cover_press[b]) input_.mouse_held[b] = true;
+  }
+  if (gate_.cover_back) input_.keys_held.insert(KeyCode::Escape);
+  if (gate_.covered) input_.pointer = gate_.pointer;
+}
+
 void Engine::DispatchPointer() {
   dispatching_ = true;
   awoken_in_dispatch_ = false;
@@ -436,7 +488,10 @@ void Engine::RunFrame() {
   // A component starts before its first event, so a press in a scene's first frame finds it
   // ready.
   RunStarts();
+  UngateInput();
   backend_->PollInput(input_);
+  // One rule for the headless driver and the window alike: a screen over the game takes its input.
+  GateInput();
   DispatchPointer();
   // What an event showed (a panel opened by a click) starts before its first step this frame.
   if (awoken_in_dispatch_) RunStarts();

@@ -48,6 +48,13 @@ class EngineModule {
   virtual void OnObjectDestroyed(GameObject& obj) { (void)obj; }
   virtual void BeforeSceneUnload() {}
   virtual void EndOfFrame() {}
+  // A module with a screen of its own over the game (a shown full-screen ad) sees the frame's
+  // input before the game; true while that screen is up, and the game then gets no pointer and
+  // no back key.
+  virtual bool TakeInput(const InputState& input) {
+    (void)input;
+    return false;
+  }
 };
 
 struct ScreenState {
@@ -180,6 +187,9 @@ class Engine {
     double due;
   };
 
+  // What the game sees of the polled input while a module's screen lies over it, and back.
+  void GateInput();
+  void UngateInput();
   void DispatchPointer();
   void RunStarts();
   void RunFixedSteps();
@@ -197,7 +207,15 @@ class Engine {
   std::unique_ptr<SettingsStore> store_;
   std::unique_ptr<Backend> backend_;
   ScreenState screen_;
+  // As the game sees it; from UngateInput to GateInput, as the backend keeps it.
   InputState input_;
+  struct InputGate {
+    bool cover_press[3] = {false, false, false};  // held, but the screen's, not the game's
+    bool cover_back = false;
+    bool covered = false;          // this frame
+    glm::vec2 pointer{0.0f};       // where the pointer is, while the game's stays put
+    glm::vec2 game_pointer{0.0f};  // where the game last saw it
+  } gate_;
 
   std::vector<SceneDef> build_list_;
   std::unique_ptr<Scene> active_scene_;

@@ -13,33 +13,42 @@ namespace engine {
 namespace {
 
 // The cameras that have woken, so that the main camera is found without a walk over every
-// object.
+// object. A camera leaves it when it goes, so that reloads leave nothing behind.
 class CameraList : public EngineModule {
  public:
   explicit CameraList(Engine&) {}
   void Add(Camera& c) { cameras.push_back(Ref<Camera>(c)); }
-  void OnObjectDestroyed(GameObject&) override { dirty = true; }
+  void Remove(const Camera& c) {
+    std::erase_if(cameras, [&](const Ref<Camera>& r) {
+      const Camera* p = r.get();
+      return !p || p == &c;
+    });
+  }
   std::vector<Ref<Camera>> cameras;
-  bool dirty = false;
 };
 
 }  // namespace
 
 Ref<Camera> Camera::main() {
-  auto& list = Engine::Current().GetModule<CameraList>();
-  if (list.dirty) {
-    list.dirty = false;
-    std::erase_if(list.cameras, [](const Ref<Camera>& c) { return !c; });
-  }
-  for (auto& c : list.cameras) {
+  for (auto& c : Engine::Current().GetModule<CameraList>().cameras) {
     Camera* cam = c.get();
     if (cam && cam->isActiveAndEnabled() && cam->gameObject().CompareTag("MainCamera")) return c;
   }
   return {};
 }
 
+int Camera::trackedCount() {
+  auto* list = Engine::Current().FindModule<CameraList>();
+  return list ? static_cast<int>(list->cameras.size()) : 0;
+}
+
 void Camera::Awake() {
   gameObject().engine().GetModule<CameraList>().Add(*this);
+}
+
+void Camera::OnDestroy() {
+  // Whether the component or its whole object goes.
+  if (auto* list = gameObject().engine().FindModule<CameraList>()) list->Remove(*this);
 }
 
 int Camera::pixelWidth() const {

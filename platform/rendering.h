@@ -24,6 +24,8 @@ class Camera : public Component {
 
   // The first shown and enabled camera whose object is tagged "MainCamera"; empty when none.
   static Ref<Camera> main();
+  // How many cameras the running engine keeps for main(): those woken and not yet destroyed.
+  static int trackedCount();
 
   // Width over height of the screen.
   float aspect() const;
@@ -37,6 +39,7 @@ class Camera : public Component {
   glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
 
   void Awake() override;
+  void OnDestroy() override;
 };
 
 // A material shared by every renderer that is given it: a change shows on all of them.

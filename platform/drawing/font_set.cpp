@@ -1,7 +1,9 @@
 #include "platform/drawing/font_set.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -80,10 +82,21 @@ TTF_Font* FontSet::Get(Face face, int pixels) {
     if (size_[f] != pixels && TTF_SetFontSize(font, pixels) == 0) size_[f] = pixels;
     return font;
   }
-  TTF_Font* font = TTF_OpenFontIndex(paths_[f].c_str(), pixels, kFiles[f].index);
+  // The face keeps its file open for the whole run: close-on-exec, so that no program the game
+  // starts (the link opener) inherits it.
+  TTF_Font* font = nullptr;
+  std::string why;
+  if (FILE* file = std::fopen(paths_[f].c_str(), "rbe")) {
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) std::fclose(file);
+    font = rw ? TTF_OpenFontIndexRW(rw, 1, pixels, kFiles[f].index) : nullptr;
+    if (!font) why = TTF_GetError();
+  } else {
+    why = std::strerror(errno);
+  }
   if (!font && !reported_[f]) {
     reported_[f] = true;
-    ReportError("cannot open the font " + paths_[f] + " (" + TTF_GetError() +
+    ReportError("cannot open the font " + paths_[f] + " (" + why +
                 "): reinstall the Debian package " + kFiles[f].package);
   }
   open_[f] = font;

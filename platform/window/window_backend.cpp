@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/ads.h"
-
 namespace engine {
 
 std::unique_ptr<Backend> CreateWindowBackend(std::string& error, bool scripted) {
@@ -106,18 +104,12 @@ void WindowBackend::OnEvent(const SDL_Event& e, InputState& input) {
   };
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      if (!ad_on_screen_) input.pointer = ToScreen(e.motion.x, e.motion.y);
+      input.pointer = ToScreen(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int b = button(e.button.button);
-      if (b == 0 && ad_on_screen_ && e.type == SDL_MOUSEBUTTONUP) {
-        // The ad on top, not the game, gets the tap: its close button closes it.
-        Engine* eng = Engine::CurrentOrNull();
-        AdSdk* sdk = eng ? eng->FindModule<AdSdk>() : nullptr;
-        if (sdk) sdk->Tap(ToScreen(e.button.x, e.button.y), width_, height_);
-      }
-      if (b < 0 || ad_on_screen_) break;
+      if (b < 0) break;
       input.pointer = ToScreen(e.button.x, e.button.y);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         input.MouseDown(b);
@@ -183,7 +175,6 @@ void WindowBackend::Present(Engine& engine) {
     sound_reported_ = true;
     if (!audio_->error().empty()) engine.log().Write(LogLevel::Error, audio_->error());
   }
-  if (AdSdk* sdk = engine.FindModule<AdSdk>()) ad_on_screen_ = sdk->adsOnScreen() > 0;
   if (audio_) audio_->Sync(engine);
   if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
     // Nothing to see: no drawing, and the game's clock runs on at a slow pace. Any event (the

@@ -57,7 +57,6 @@ class WindowBackend : public VirtualBackend {
   int refresh_hz_ = 60;
   Uint64 last_counter_ = 0;
   Uint64 next_frame_ = 0;      // when the next frame is due, on the performance counter
-  bool ad_on_screen_ = false;  // a full-screen ad takes the pointer while it is up
   bool needs_present_ = true;  // the display lost or never had the picture
   bool sound_reported_ = false;
   int width_ = 1080;

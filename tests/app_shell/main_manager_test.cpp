@@ -106,6 +106,7 @@ TEST(MainManagerTest, RewardButtonOneWithALoadedAd) {
   EXPECT_TRUE(g.Shown("RewardPannel1"));
   EXPECT_EQ(g.Text("RewardItemText"), "300");
   EXPECT_FALSE(g.Get<MainManager>("mainmanager").Rewardctrl);
+  ASSERT_TRUE(g.sdk().CloseAd());  // the ad takes every tap while it is up
   g.Tap("Reward1BtnExit");
   EXPECT_FALSE(g.Shown("RewardPannel1"));
 
@@ -165,6 +166,7 @@ TEST(MainManagerTest, EveryRewardTimesRestoresBothButtons) {
   LoadAds(g);
   g.Tap("RewardBtn2");  // interstitial shown: RewardTimes due 600 s after this
   EXPECT_TRUE(g.Shown("RewardPannel2"));
+  ASSERT_TRUE(g.sdk().CloseAd());  // the ad takes every tap while it is up
   g.Tap("Reward2BtnExit");
   g.Seconds(100);
   g.Tap("RewardBtn1");  // rewarded ad shown: RewardTimes due 600 s after this

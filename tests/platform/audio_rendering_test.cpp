@@ -70,6 +70,37 @@ TEST_F(AudioRenderingTest, MainCameraIsTheShownOneTaggedMainCamera) {
   EXPECT_THROW(Camera::main()->WorldToViewportPoint({0, 0, 0}), NullReferenceException);
 }
 
+// A camera leaves the engine's list when its component or its object goes, so that reloads
+// keep no trace of the cameras of scenes gone, even when nothing asks for the main camera.
+TEST_F(AudioRenderingTest, ReloadsKeepOnlyTheCamerasStillThere) {
+  Load([](Scene& s) {
+    auto& eye = s.CreateObject("Eye");
+    eye.tag = "MainCamera";
+    eye.AddComponent<Camera>();
+    s.CreateObject("Spare").AddComponent<Camera>();
+    if (!GameObject::Find("Keeper")) {
+      auto& keeper = s.CreateObject("Keeper");
+      keeper.AddComponent<Camera>();
+      DontDestroyOnLoad(keeper);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    engine_->LoadScene(0);
+    Frames(1);
+  }
+  EXPECT_EQ(Camera::trackedCount(), 3);
+  EXPECT_EQ(Find("Eye")->FindComponent<Camera>(), Camera::main().get());
+
+  Destroy(*Find("Spare")->FindComponent<Camera>());
+  Frames(1);
+  EXPECT_EQ(Camera::trackedCount(), 2);
+  DestroyImmediate(*Find("Keeper"));
+  EXPECT_EQ(Camera::trackedCount(), 1);
+  DestroyImmediate(*Find("Eye"));
+  EXPECT_EQ(Camera::trackedCount(), 0);
+  EXPECT_FALSE(Camera::main());
+}
+
 TEST_F(AudioRenderingTest, OrthographicCameraConvertsBothWaysKeepingDepth) {
   Load([](Scene& s) {
     auto& eye = s.CreateObject("Eye");

@@ -1,8 +1,10 @@
 #include "platform/device.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +12,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/drawing/font_set.h"
 #include "platform/engine.h"
 #include "platform/settings_store.h"
 
@@ -53,10 +57,12 @@ class OpenLinkTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  void UseOpener(bool present) {
+  // The stand-in opener writes each link it gets to "opened"; `script` replaces what it does.
+  void UseOpener(bool present,
+                 const std::string& script = "echo \"$1\" >> \"$(dirname \"$0\")/opened\"") {
     if (present) {
       fs::path opener = dir_ / "xdg-open";
-      std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n";
+      std::ofstream(opener) << "#!/bin/sh\n" << script << "\n";
       fs::permissions(opener, fs::perms::owner_all);
     }
     // Without the stand-in, only the empty folder is searched.
@@ -89,6 +95,48 @@ TEST_F(OpenLinkTest, EveryOpenerIsReapedWithoutWaitingInTheFrame) {
   for (std::string line; std::getline(opened, line);) ++lines;
   EXPECT_EQ(lines, 3);
   for (const LogLine& l : eng.log().Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+// What this process holds open on that file, or -1.
+int DescriptorOf(const std::string& path) {
+  std::error_code ec;
+  for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    if (fs::read_symlink(it->path(), ec) == path) return std::stoi(it->path().filename());
+  }
+  return -1;
+}
+
+// The opener gets none of the game's open files: not the font, which the game opens
+// close-on-exec, nor a file some library opened without that flag.
+TEST_F(OpenLinkTest, TheOpenerInheritsNoneOfTheGamesFiles) {
+  ASSERT_FALSE(dir_.empty());
+  FontSet fonts;
+  if (!fonts.Get(FontSet::Face::Latin, 24)) GTEST_SKIP() << "no Latin font (fonts-noto-core)";
+  const std::string font = fonts.path(FontSet::Face::Latin);
+  const int font_fd = DescriptorOf(font);
+  ASSERT_GE(font_fd, 0);
+  EXPECT_TRUE(fcntl(font_fd, F_GETFD) & FD_CLOEXEC);
+  const std::string plain = (dir_ / "plain").string();
+  std::ofstream(plain) << "x";
+  const int plain_fd = open(plain.c_str(), O_RDONLY);
+  ASSERT_GE(plain_fd, 0);
+
+  UseOpener(true, "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$(dirname \"$0\")/fds\"");
+  Engine eng(Config());
+  Application::OpenURL("https://example.com/");
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + seconds(10);
+  while (ChildrenNamed("xdg-open") > 0 && steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  std::ifstream in(dir_ / "fds");
+  std::vector<std::string> held;
+  for (std::string line; std::getline(in, line);) held.push_back(line);
+  close(plain_fd);
+  ASSERT_FALSE(held.empty());
+  for (const std::string& path : {font, plain}) {
+    EXPECT_EQ(std::count(held.begin(), held.end(), path), 0) << path;
+  }
 }
 
 TEST_F(OpenLinkTest, MissingOpenerIsAnErrorLine) {

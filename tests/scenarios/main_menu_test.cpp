@@ -215,6 +215,7 @@ TEST(MainMenuScenario, BackKeyOverARewardPanelOpensAQuitDialogThatTakesThePress)
       "frames 3\n"
       "wait 1\n"
       "click RewardBtn\n"  // the rewarded ad and reward panel 1
+      "wait 5.5\n"         // the ad takes the back key until it closes
       "key escape down\n"
       "key escape up\n"
       "click MainQuitPannelOk\n"

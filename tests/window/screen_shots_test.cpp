@@ -493,9 +493,11 @@ TEST(WindowSound, NoSoundIsOneErrorLine) {
   EXPECT_EQ(run.output.find("star-stages: no sound"), std::string::npos) << run.output;
 }
 
-// A person's clicks in the window, as the display sends them: the reward button shows the
-// full-screen ad, and a click on its close button closes it there and then, with no reward.
-TEST(WindowInput, TheAdsCloseButtonClosesItEarly) {
+// A person's clicks and keys in the window, as the display sends them: the reward button shows
+// the full-screen ad, which takes every click (the reward panel's exit beneath it does nothing)
+// and closes there and then on a click on its close button, with no reward. Reward button 2's
+// ad closes on the back key, which never reaches the menu's quit panel.
+TEST(WindowInput, TheFullScreenAdTakesTheClicksAndKeysUntilClosed) {
   if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
   setenv("DISPLAY", (":" + std::to_string(VirtualDisplay::Get().number())).c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -505,6 +507,7 @@ TEST(WindowInput, TheAdsCloseButtonClosesItEarly) {
   SDL_Window* window = backend->window();
   engine::EngineConfig config;
   config.echo_log = false;
+  config.device.platform = engine::RuntimePlatform::Android;
   config.store = engine::SettingsStore::InMemory();
   config.store->SetInt("AgreeSceneCheck", 1);
   config.backend = std::move(backend);
@@ -529,20 +532,44 @@ TEST(WindowInput, TheAdsCloseButtonClosesItEarly) {
       eng.RunFrame();
     }
   };
-  // Long enough on the real clock for the rewarded ad to load.
+  auto centre = [&](const char* name) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(&eng.Find(name)->transform());
+    return rect ? rect->WorldBounds().center() : glm::vec2(-1.0f);
+  };
+  // Long enough on the real clock for the ads to load.
   for (int i = 0; i < 60; ++i) eng.RunFrame();
-  auto* button = dynamic_cast<engine::RectTransform*>(&eng.Find("RewardBtn1")->transform());
-  ASSERT_TRUE(button);
-  click(button->WorldBounds().center());
+  click(centre("RewardBtn1"));
   auto& sdk = eng.GetModule<engine::AdSdk>();
   ASSERT_EQ(sdk.adsOnScreen(), 1);
+  click(centre("Reward1BtnExit"));
+  EXPECT_EQ(sdk.adsOnScreen(), 1);
+  EXPECT_TRUE(eng.Find("RewardPannel1")->activeSelf());
   click(engine::AdSdk::CloseButton(1080, 1920).center());
   EXPECT_EQ(sdk.adsOnScreen(), 0);
+  click(centre("Reward1BtnExit"));
+  EXPECT_FALSE(eng.Find("RewardPannel1")->activeSelf());
+
+  click(centre("RewardBtn2"));
+  ASSERT_EQ(sdk.adsOnScreen(), 1);
+  SDL_Event key{};
+  key.key.windowID = SDL_GetWindowID(window);
+  key.key.keysym.sym = SDLK_ESCAPE;
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    key.type = type;
+    key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&key);
+    eng.RunFrame();
+  }
+  EXPECT_EQ(sdk.adsOnScreen(), 0);
+  eng.RunFrame();
+  EXPECT_FALSE(eng.Find("MainQuitPannel")->activeSelf());
+
   std::string log;
   for (auto& l : eng.log().Lines()) log += l.text + "\n";
   EXPECT_NE(log.find("rewarded ad closed"), std::string::npos) << log;
   EXPECT_NE(log.find("HandleRewardedAdClosed event received"), std::string::npos) << log;
   EXPECT_EQ(log.find("HandleRewardedAdRewarded"), std::string::npos) << log;
+  EXPECT_NE(log.find("interstitial ad closed"), std::string::npos) << log;
 }
 
 }  // namespace
