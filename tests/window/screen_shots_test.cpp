@@ -669,6 +669,9 @@ TEST(WindowPicture, MatchesTheScreenshotScaledToTheWindowAtThreeSizes) {
       // Long enough for every picture to be painted and the whole screen drawn.
       for (int i = 0; i < 40; ++i) eng.RunFrame();
       if (s.then) s.then();
+      // A frame whose new pictures take long to paint is drawn a few frames later: at most
+      // eight frames stand undrawn in a row.
+      for (int i = 0; i < 10; ++i) eng.RunFrame();
       SDL_Surface* shown = SDL_GetWindowSurface(window->window());
       ASSERT_TRUE(shown);
       engine::Renderer2D offscreen;
