@@ -1,5 +1,7 @@
 #include "platform/headless/error_word.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -27,16 +29,30 @@ size_t PrintableLength(std::string_view s, size_t i) {
   return n;
 }
 
+// Whether the valid character s[i, i + 3) is one that reorders the text around it on a terminal
+// (the bidi embeddings, overrides and isolates, U+202A to U+202E and U+2066 to U+2069) or breaks
+// the line there (U+2028, U+2029).
+bool MovesText(std::string_view s, size_t i) {
+  if (s[i] != '\xe2') return false;
+  const unsigned char b1 = static_cast<unsigned char>(s[i + 1]);
+  const unsigned char b2 = static_cast<unsigned char>(s[i + 2]);
+  return (b1 == 0x80 && b2 >= 0xa8 && b2 <= 0xae) || (b1 == 0x81 && b2 >= 0xa6 && b2 <= 0xa9);
+}
+
 std::string Escaped(std::string_view s, size_t max_chars) {
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   size_t i = 0;
   for (size_t chars = 0; i < s.size() && chars < max_chars; ++chars) {
-    if (size_t n = PrintableLength(s, i)) {
+    const size_t n = PrintableLength(s, i);
+    if (n > 0 && !(n == 3 && MovesText(s, i))) {
       out.append(s, i, n);
       i += n;
-    } else {
-      const unsigned char b = static_cast<unsigned char>(s[i++]);
+      continue;
+    }
+    // One character: a control or a stray byte, or the bytes of a character that moves text.
+    for (const size_t end = i + std::max<size_t>(n, 1); i < end; ++i) {
+      const unsigned char b = static_cast<unsigned char>(s[i]);
       out += "\\x";
       out += kHex[b >> 4];
       out += kHex[b & 0xf];

@@ -1,7 +1,8 @@
 #pragma once
 // How an error line quotes a word from outside the game (a script, the command line): control
-// bytes and bytes that are not UTF-8 are shown as \xHH, so that the line cannot drive the
-// terminal, and a long word is cut so that the line stays a line.
+// bytes, bytes that are not UTF-8, and the bytes of the bidi controls and of the line and
+// paragraph separators are shown as \xHH, so that the line cannot drive the terminal or reorder
+// or break on it, and a long word is cut so that the line stays a line.
 #include <cstddef>
 #include <string>
 #include <string_view>

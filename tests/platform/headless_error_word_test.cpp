@@ -79,4 +79,53 @@ TEST(ErrorWordTest, ALongWordIsCutAtACharacterBoundary) {
   EXPECT_EQ(ErrorWord::ShownWhole(path), "/tmp/" + std::string(300, 'd') + "/\\x1b.txt");
 }
 
+// Characters that reorder or break the line on the terminal are shown by their bytes, as control
+// bytes are; their neighbours are printed as they are.
+TEST(ErrorWordTest, BidiControlsAndLineSeparatorsAreEscaped) {
+  struct Case {
+    const char* name;
+    std::string word;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"left-to-right embedding U+202A", "a\xe2\x80\xaa", "a\\xe2\\x80\\xaa"},
+      {"right-to-left override U+202E",
+       "evil\xe2\x80\xae"
+       "txt.exe",
+       "evil\\xe2\\x80\\xaetxt.exe"},
+      {"left-to-right isolate U+2066",
+       "\xe2\x81\xa6"
+       "a",
+       "\\xe2\\x81\\xa6a"},
+      {"pop directional isolate U+2069", "\xe2\x81\xa9", "\\xe2\\x81\\xa9"},
+      {"line separator U+2028",
+       "a\xe2\x80\xa8"
+       "b",
+       "a\\xe2\\x80\\xa8b"},
+      {"paragraph separator U+2029",
+       "a\xe2\x80\xa9"
+       "b",
+       "a\\xe2\\x80\\xa9b"},
+      // Their neighbours in the same block stay text.
+      {"ellipsis U+2026", "a\xe2\x80\xa6", "a\xe2\x80\xa6"},
+      {"narrow no-break space U+202F",
+       "a\xe2\x80\xaf"
+       "b",
+       "a\xe2\x80\xaf"
+       "b"},
+      {"U+2027 and U+206A", "\xe2\x80\xa7\xe2\x81\xaa", "\xe2\x80\xa7\xe2\x81\xaa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorWord::Shown(c.word), c.shown);
+    EXPECT_EQ(ErrorWord::ShownWhole(c.word), c.shown);
+  }
+  // An escaped character counts as one towards the cut.
+  std::string overrides;
+  std::string shown;
+  for (int i = 0; i < 101; ++i) overrides += "\xe2\x80\xae";
+  for (int i = 0; i < 100; ++i) shown += "\\xe2\\x80\\xae";
+  EXPECT_EQ(ErrorWord::Shown(overrides), shown + "\xe2\x80\xa6");
+}
+
 }  // namespace
