@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.rfind("fuzz.txt:", 0) != 0) __builtin_trap();  // a refusal names the file and line
     return 0;
   }
-  const std::string printed = engine::InputScript::Print(*first);
+  const std::string printed = first->Print();
   const auto second = engine::InputScript::Parse(printed, "printed.txt", error);
-  if (!second || second->size() != first->size()) __builtin_trap();
-  for (size_t i = 0; i < first->size(); ++i) {
-    if (!Same((*first)[i], (*second)[i])) __builtin_trap();
+  if (!second || second->commands().size() != first->commands().size()) __builtin_trap();
+  for (size_t i = 0; i < first->commands().size(); ++i) {
+    if (!Same(first->commands()[i], second->commands()[i])) __builtin_trap();
   }
-  if (engine::InputScript::Print(*second) != printed) __builtin_trap();
+  if (second->Print() != printed) __builtin_trap();
   return 0;
 }

@@ -44,17 +44,10 @@ int App::Run(const std::vector<std::string>& args) {
   auto options = engine::CommandLine::Parse(args, std::getenv("LANG"), error);
   if (!options) return Refuse(error + "\n" + engine::CommandLine::Usage());
 
-  std::vector<engine::ScriptCommand> commands;
-  if (options->script) {
-    auto parsed = engine::InputScript::Load(*options->script, error);
-    if (!parsed) return Refuse(error);
-    commands = std::move(*parsed);
-  } else {
-    auto demo = Demo();
-    auto parsed = engine::InputScript::Parse(demo.value_or(""), "game/demos/demo.txt", error);
-    if (!parsed) return Refuse(error);
-    commands = std::move(*parsed);
-  }
+  auto script = options->script
+                    ? engine::InputScript::Load(*options->script, error)
+                    : engine::InputScript::Parse(Demo().value_or(""), "game/demos/demo.txt", error);
+  if (!script) return Refuse(error);
 
   auto scenes = BuildList::Scenes();
   int start = kConsentIndex;
@@ -84,7 +77,7 @@ int App::Run(const std::vector<std::string>& args) {
   engine::AndroidRuntime& android = engine::AndroidRuntime::Device();
   engine::Engine* running = nullptr;
   engine::ScriptRunner runner(
-      std::move(commands), [&running](const std::string& text) { running->log().WriteRaw(text); });
+      std::move(*script), [&running](const std::string& text) { running->log().WriteRaw(text); });
 
   // One pass per run of the app's process. An alarm booked before the process ended (the
   // relaunch after a language change) starts it again from the first scene, over the same

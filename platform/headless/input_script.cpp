@@ -1,11 +1,12 @@
 #include "platform/headless/input_script.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/headless/error_word.h"
 
@@ -23,7 +24,7 @@ constexpr long long kMaxWaitSeconds = 10000000;
 enum class Number { kGood, kMalformed, kTooLarge };
 
 // Plain digits, nothing else: no sign, no hex, no exponent.
-Number ParseWhole(const std::string& s, long long max, double& out) {
+Number ParseWhole(std::string_view s, long long max, double& out) {
   if (s.empty() || !std::all_of(s.begin(), s.end(), IsDigit)) return Number::kMalformed;
   size_t first = s.find_first_not_of('0');
   // More digits than the cap has cannot be below it; from_chars below would not overflow.
@@ -36,7 +37,7 @@ Number ParseWhole(const std::string& s, long long max, double& out) {
 }
 
 // Digits with an optional fraction ("2", "0.25", ".5", "3."): no sign, hex or exponent.
-bool IsPlainDecimal(const std::string& s, size_t from) {
+bool IsPlainDecimal(std::string_view s, size_t from) {
   size_t i = from, digits = 0;
   while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
   if (i < s.size() && s[i] == '.') {
@@ -47,7 +48,7 @@ bool IsPlainDecimal(const std::string& s, size_t from) {
 }
 
 // Digits with an optional fraction, as IsPlainDecimal takes them.
-Number ParseSeconds(const std::string& s, long long max, double& out) {
+Number ParseSeconds(std::string_view s, long long max, double& out) {
   if (!IsPlainDecimal(s, 0)) return Number::kMalformed;
   const auto ec = std::from_chars(s.data(), s.data() + s.size(), out).ec;
   if (ec == std::errc::result_out_of_range) {
@@ -59,10 +60,10 @@ Number ParseSeconds(const std::string& s, long long max, double& out) {
 }
 
 // A decimal number with an optional sign and exponent, finite as the float the game uses.
-bool ParseCoordinate(const std::string& s, float& out) {
+bool ParseCoordinate(std::string_view s, float& out) {
   size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
   size_t e = s.find_first_of("eE", i);
-  std::string mantissa = s.substr(0, e);
+  std::string_view mantissa = s.substr(0, e);
   if (!IsPlainDecimal(mantissa, i)) return false;
   if (e != std::string::npos) {
     size_t d = e + 1 < s.size() && (s[e + 1] == '-' || s[e + 1] == '+') ? e + 2 : e + 1;
@@ -85,31 +86,58 @@ bool ParseCoordinate(const std::string& s, float& out) {
 
 const char* kKeys[] = {"escape", "left", "right", "up", "down", "space"};
 
+// What splits words: the white space of the C locale.
+constexpr std::string_view kSpace = " \t\n\v\f\r";
+
+// Calls each(line) for each line, its comment cut off, while each returns true.
+template <typename Each>
+bool ForEachLine(std::string_view text, Each&& each) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    line = line.substr(0, line.find('#'));
+    if (!each(line)) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& text,
-                                                             const std::string& file,
-                                                             std::string& error) {
-  std::vector<ScriptCommand> out;
-  std::istringstream in(text);
-  std::string raw;
+std::optional<InputScript> InputScript::Parse(std::string text, const std::string& file,
+                                              std::string& error) {
+  InputScript script;
+  script.text_ = std::make_shared<const std::string>(std::move(text));
+  const std::string_view all = *script.text_;
+  // Room for exactly the commands there are: growing the list by doubling would hold up to
+  // twice its size, and a copy of it while it moves.
+  size_t count = 0;
+  ForEachLine(all, [&](std::string_view line) {
+    count += line.find_first_not_of(kSpace) != std::string_view::npos;
+    return true;
+  });
+  std::vector<ScriptCommand>& out = script.commands_;
+  out.reserve(count);
+  std::vector<std::string_view> w;
   int line_no = 0;
-  while (std::getline(in, raw)) {
+  bool good = ForEachLine(all, [&](std::string_view raw) {
     ++line_no;
-    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-    std::istringstream words(raw);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
-    if (w.empty()) continue;
+    w.clear();
+    for (size_t at = raw.find_first_not_of(kSpace); at != std::string_view::npos;
+         at = raw.find_first_not_of(kSpace, at)) {
+      const size_t end = std::min(raw.find_first_of(kSpace, at), raw.size());
+      w.push_back(raw.substr(at, end - at));
+      at = end;
+    }
+    if (w.empty()) return true;
     auto fail = [&](const std::string& why) {
       error = ErrorWord::ShownWhole(file) + ":" + std::to_string(line_no) + ": " + why;
-      return std::nullopt;
+      return false;
     };
     auto want = [&](size_t n) { return w.size() == n + 1; };
     ScriptCommand c{};
     c.line = line_no;
-    const std::string& cmd = w[0];
-    if (cmd == "frames") {
+    if (w[0] == "frames") {
       double n = 0;
       const Number got = want(1) ? ParseWhole(w[1], kMaxFrames, n) : Number::kMalformed;
       if (got == Number::kMalformed) {
@@ -120,7 +148,7 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
       }
       c.kind = ScriptCommand::Kind::Frames;
       c.number = n;
-    } else if (cmd == "wait") {
+    } else if (w[0] == "wait") {
       double s = 0;
       const Number got = want(1) ? ParseSeconds(w[1], kMaxWaitSeconds, s) : Number::kMalformed;
       if (got == Number::kMalformed) {
@@ -131,18 +159,19 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
       }
       c.kind = ScriptCommand::Kind::Wait;
       c.number = s;
-    } else if (cmd == "click" || cmd == "tap") {
-      if (!want(1)) return fail(cmd + " takes one name");
-      c.kind = cmd == "click" ? ScriptCommand::Kind::Click : ScriptCommand::Kind::Tap;
+    } else if (w[0] == "click" || w[0] == "tap") {
+      if (!want(1)) return fail(std::string(w[0]) + " takes one name");
+      c.kind = w[0] == "click" ? ScriptCommand::Kind::Click : ScriptCommand::Kind::Tap;
       c.arg = w[1];
-    } else if (cmd == "press" || cmd == "move" || cmd == "release") {
+    } else if (w[0] == "press" || w[0] == "move" || w[0] == "release") {
       if (!want(2) || !ParseCoordinate(w[1], c.x) || !ParseCoordinate(w[2], c.y)) {
-        return fail(cmd + " takes two decimal numbers X Y within the range of a float");
+        return fail(std::string(w[0]) +
+                    " takes two decimal numbers X Y within the range of a float");
       }
-      c.kind = cmd == "press"  ? ScriptCommand::Kind::Press
-               : cmd == "move" ? ScriptCommand::Kind::Move
-                               : ScriptCommand::Kind::Release;
-    } else if (cmd == "key") {
+      c.kind = w[0] == "press"  ? ScriptCommand::Kind::Press
+               : w[0] == "move" ? ScriptCommand::Kind::Move
+                                : ScriptCommand::Kind::Release;
+    } else if (w[0] == "key") {
       if (!want(2)) return fail("key takes a key name and down or up");
       bool known = false;
       for (const char* k : kKeys) known = known || w[1] == k;
@@ -151,46 +180,68 @@ std::optional<std::vector<ScriptCommand>> InputScript::Parse(const std::string& 
       c.kind = ScriptCommand::Kind::Key;
       c.arg = w[1];
       c.down = w[2] == "down";
-    } else if (cmd == "mouse") {
+    } else if (w[0] == "mouse") {
       if (!want(1) || (w[1] != "down" && w[1] != "up")) return fail("mouse takes down or up");
       c.kind = ScriptCommand::Kind::Mouse;
       c.down = w[1] == "down";
-    } else if (cmd == "dump") {
+    } else if (w[0] == "dump") {
       if (!want(0)) return fail("dump takes nothing");
       c.kind = ScriptCommand::Kind::Dump;
-    } else if (cmd == "screenshot") {
+    } else if (w[0] == "screenshot") {
       if (!want(1)) return fail("screenshot takes one file name");
       c.kind = ScriptCommand::Kind::Screenshot;
       c.arg = w[1];
-    } else if (cmd == "dump-store") {
+    } else if (w[0] == "dump-store") {
       if (!want(0)) return fail("dump-store takes nothing");
       c.kind = ScriptCommand::Kind::DumpStore;
     } else {
-      return fail("unknown command '" + ErrorWord::Shown(cmd) + "'");
+      return fail("unknown command '" + ErrorWord::Shown(w[0]) + "'");
     }
-    out.push_back(std::move(c));
-  }
-  return out;
+    out.push_back(c);
+    return true;
+  });
+  if (!good) return std::nullopt;
+  return script;
 }
 
-std::optional<std::vector<ScriptCommand>> InputScript::Load(const std::string& path,
-                                                            std::string& error) {
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     error = "script file " + ErrorWord::ShownWhole(path) + " is a folder";
     return std::nullopt;
   }
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  if (f) ss << f.rdbuf();
-  if (!f || f.bad()) {
+  // A FIFO or a device is read as it comes, up to one byte past the cap: /dev/zero never ends.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) {
     error = "cannot read script file " + ErrorWord::ShownWhole(path);
     return std::nullopt;
   }
-  return Parse(ss.str(), path, error);
+  std::string text;
+  struct stat st {};
+  if (fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode)) {
+    text.reserve(std::min(static_cast<size_t>(st.st_size), kMaxBytes + 1));
+  }
+  char buf[1 << 16];
+  while (text.size() <= kMaxBytes) {
+    const size_t want = std::min(sizeof buf, kMaxBytes + 1 - text.size());
+    const size_t got = std::fread(buf, 1, want, f.get());
+    text.append(buf, got);
+    if (got < want) break;
+  }
+  if (std::ferror(f.get())) {
+    error = "cannot read script file " + ErrorWord::ShownWhole(path);
+    return std::nullopt;
+  }
+  if (text.size() > kMaxBytes) {
+    error = "script file " + ErrorWord::ShownWhole(path) + " is longer than " +
+            std::to_string(kMaxBytes) + " bytes (" + std::to_string(kMaxBytes >> 20) +
+            " MiB), the most a script may hold";
+    return std::nullopt;
+  }
+  return Parse(std::move(text), path, error);
 }
 
-std::string InputScript::Print(const std::vector<ScriptCommand>& commands) {
+std::string InputScript::Print() const {
   using K = ScriptCommand::Kind;
   // Shortest text that reads back as the same value, never with an exponent for wait.
   auto number = [](auto v, std::chars_format format) {
@@ -199,7 +250,7 @@ std::string InputScript::Print(const std::vector<ScriptCommand>& commands) {
     return std::string(buf, end);
   };
   std::string out;
-  for (const ScriptCommand& c : commands) {
+  for (const ScriptCommand& c : commands_) {
     switch (c.kind) {
       case K::Frames:
         out += "frames " + number(c.number, std::chars_format::fixed);
@@ -208,10 +259,12 @@ std::string InputScript::Print(const std::vector<ScriptCommand>& commands) {
         out += "wait " + number(c.number, std::chars_format::fixed);
         break;
       case K::Click:
-        out += "click " + c.arg;
+        out += "click ";
+        out += c.arg;
         break;
       case K::Tap:
-        out += "tap " + c.arg;
+        out += "tap ";
+        out += c.arg;
         break;
       case K::Press:
       case K::Move:
@@ -221,7 +274,9 @@ std::string InputScript::Print(const std::vector<ScriptCommand>& commands) {
             number(c.x, std::chars_format::general) + " " + number(c.y, std::chars_format::general);
         break;
       case K::Key:
-        out += "key " + c.arg + (c.down ? " down" : " up");
+        out += "key ";
+        out += c.arg;
+        out += c.down ? " down" : " up";
         break;
       case K::Mouse:
         out += c.down ? "mouse down" : "mouse up";
@@ -233,7 +288,8 @@ std::string InputScript::Print(const std::vector<ScriptCommand>& commands) {
         out += "dump-store";
         break;
       case K::Screenshot:
-        out += "screenshot " + c.arg;
+        out += "screenshot ";
+        out += c.arg;
         break;
     }
     out += '\n';

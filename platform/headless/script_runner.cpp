@@ -15,7 +15,7 @@ VirtualBackend* Virtual(Engine& e) {
   return dynamic_cast<VirtualBackend*>(&e.backend());
 }
 
-KeyCode KeyFromName(const std::string& n) {
+KeyCode KeyFromName(std::string_view n) {
   if (n == "escape") return KeyCode::Escape;
   if (n == "left") return KeyCode::LeftArrow;
   if (n == "right") return KeyCode::RightArrow;
@@ -37,9 +37,9 @@ ScriptRunner::Status ScriptRunner::Run(Engine& engine) {
   }
   // The start scene stands before the first command, so a first click or dump finds it.
   engine.ApplySceneLoad();
-  while (pos_ < commands_.size()) {
+  while (!finished()) {
     if (engine.quit_requested()) return Status::Quit;
-    const ScriptCommand& c = commands_[pos_];
+    const ScriptCommand& c = script_.commands()[pos_];
     if (!Step(engine, c)) return Status::Failed;
     if (engine.quit_requested()) {
       return finished() ? Status::Finished : Status::Quit;
@@ -162,13 +162,8 @@ bool ScriptRunner::Step(Engine& engine, const ScriptCommand& c) {
       return true;
     case K::Screenshot: {
       std::string why;
-      if (!Screenshot::Save(engine, c.arg, why)) {
-        // The reason quotes the file name the script gave, maybe more than once.
-        for (size_t at = 0; (at = why.find(c.arg, at)) != std::string::npos;) {
-          const std::string shown = ErrorWord::Shown(c.arg);
-          why.replace(at, c.arg.size(), shown);
-          at += shown.size();
-        }
+      if (!Screenshot::Save(engine, std::string(c.arg), why)) {
+        // The reason quotes the file name the script gave, which is shown whole.
         error_ =
             "script line " + std::to_string(c.line) + ": screenshot: " + ErrorWord::ShownWhole(why);
         return false;
