@@ -1,5 +1,6 @@
 #include "platform/log.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/engine.h"
@@ -17,14 +18,26 @@ void LogSink::Write(LogLevel level, std::string_view text) {
   if (level == LogLevel::Platform) out = "[platform] ";
   out.append(text);
   out.push_back('\n');
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
+  Echo(level, out);
 }
 
 void LogSink::WriteRaw(std::string_view text) {
   std::lock_guard lock(mu_);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  Echo(LogLevel::Info, text);
+}
+
+void LogSink::Echo(LogLevel level, std::string_view text) {
+  if (!stdout_closed_) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) == 0 && written) return;
+    // SIGPIPE is ignored, so a reader that has gone shows here as EPIPE.
+    if (errno != EPIPE) return;
+    stdout_closed_ = true;
+  }
+  if (level == LogLevel::Error) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
 }
 
 std::vector<LogLine> LogSink::Lines() const {

@@ -18,7 +18,8 @@ struct LogLine {
 // Where log lines go. The ad SDK writes from its own thread, so every entry point locks.
 // The game's sink echoes each line to standard output as it comes (errors prefixed "ERROR: ",
 // platform lines "[platform] ") and keeps nothing, so a long run's memory stays flat. A test's
-// sink (echo off) keeps every line for the test to read instead.
+// sink (echo off) keeps every line for the test to read instead. Once standard output is closed
+// (its reader has gone), the run goes on: error lines go to standard error, the rest nowhere.
 class LogSink {
  public:
   explicit LogSink(bool echo = true) : echo_(echo) {}
@@ -30,8 +31,11 @@ class LogSink {
   void Clear();
 
  private:
+  void Echo(LogLevel level, std::string_view text);
+
   mutable std::mutex mu_;
   const bool echo_;
+  bool stdout_closed_ = false;
   std::vector<LogLine> lines_;
 };
 
