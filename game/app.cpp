@@ -86,6 +86,9 @@ int App::Run(const std::vector<std::string>& args) {
   // starts at the consent marks and leaves the player's progress alone.
   const bool demo_store = !options->script && !options->store && !windowed;
   bool unsaved = false;  // some pass ended with keys it could not save
+  // Lost settings are the graver news, so their status wins over a failed command's; that
+  // failure still has its own error line.
+  auto exit_status = [&unsaved](int status) { return unsaved ? kUnsavedStatus : status; };
   for (bool relaunched = false;; relaunched = true) {
     running = nullptr;
     // Lines from opening wait for the engine's log; later ones go to it as they happen.
@@ -109,7 +112,7 @@ int App::Run(const std::vector<std::string>& args) {
       std::string why;
       config.backend = window ? std::move(window)
                               : engine::CreateWindowBackend(why, options->script.has_value());
-      if (!config.backend) return Refuse(why);
+      if (!config.backend) return exit_status(Refuse(why));
       config.device.open_links = true;
     }
     engine::Engine eng(std::move(config));
@@ -134,8 +137,8 @@ int App::Run(const std::vector<std::string>& args) {
     }
     // The process ends here (a relaunch starts a new one): what is not saved now is lost.
     if (!eng.store().FinalCommit(kStoreExitWait).empty()) unsaved = true;
-    if (status == engine::ScriptRunner::Status::Failed) return 1;
-    const int done = unsaved ? kUnsavedStatus : 0;
+    if (status == engine::ScriptRunner::Status::Failed) return exit_status(1);
+    const int done = exit_status(0);
     android.ProcessExited(eng.unscaled_time());
     if (status == engine::ScriptRunner::Status::Finished) return done;
     auto alarm = android.DeliverNextAlarm();

@@ -1,13 +1,16 @@
 // The exit codes the README promises: a refusal stops the game before its first frame with exit
 // code 2 and a message naming the option or the file and line; a command that cannot be carried
-// out ends the run with exit code 1; settings that could not be saved, with exit code 3.
+// out ends the run with exit code 1; settings that could not be saved, with exit code 3, which
+// wins over a failed command.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/settings_store.h"
 #include "tests/scenarios/game_process.h"
 
 namespace {
@@ -104,6 +107,27 @@ TEST(ExitCodeTest, ErrorLinesShowTheScriptsWordEscapedAndCut) {
             std::string::npos)
       << long_word.output.substr(0, 1000);
   EXPECT_LT(long_word.output.size(), 1000u);
+}
+
+// Lost settings are the graver news: a script that fails while another program holds the
+// store's lock exits with 3, and still says why it failed.
+TEST(ExitCodeTest, UnsavedSettingsWinOverAFailedCommand) {
+  GameProcess game("exit_code");
+  engine::SettingsStore::OpenFile(game.store(), nullptr).reset();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(game.store().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto run = game.Play("--headless",
+                             "frames 1\nclick agreeBtn1\nclick agreeBtn2\nframes 30\n"
+                             "click NoSuchHandler\n");
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_NE(run.output.find("ERROR: script line 5: no shown button bound to NoSuchHandler\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("not saved"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("AgreeSceneCheck"), std::string::npos) << run.output;
 }
 
 }  // namespace
