@@ -4,6 +4,7 @@
 // wins over a failed command.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,9 @@
 #include "tests/scenarios/game_process.h"
 
 namespace {
+
+// The most a script file may hold, as the README gives it.
+constexpr size_t kScriptCap = 4 << 20;
 
 TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
   struct Case {
@@ -51,6 +55,16 @@ TEST(ExitCodeTest, EachRefusalAndFailureHasItsCodeAndMessage) {
        "SCRIPT:1: frames takes at most 100000000 frames"},
       {"wait over the cap", "--script SCRIPT", "frames 1\nwait 10000000.5\n", 2,
        "SCRIPT:2: wait takes at most 10000000 seconds"},
+      // A script is read up to a cap on its size, and no further.
+      {"script at the size cap", "--script SCRIPT",
+       std::string(kScriptCap - 9, '\n') + "frames 1\n", 0, ""},
+      {"script past the size cap", "--script SCRIPT",
+       std::string(kScriptCap - 9, '\n') + "frames 1\n\n", 2,
+       "ERROR: star-stages: script file SCRIPT is longer than 4194304 bytes (4 MiB), the most a "
+       "script may hold\n"},
+      {"endless script", "--script /dev/zero", "", 2,
+       "ERROR: star-stages: script file /dev/zero is longer than 4194304 bytes (4 MiB), the most a "
+       "script may hold\n"},
       {"empty store name", "--store '' --script SCRIPT", "frames 1\n", 2,
        "ERROR: star-stages: option --store: the file name is empty"},
       // The store cannot grow past the limit: the game plays on, and names what it lost.
@@ -109,6 +123,34 @@ TEST(ExitCodeTest, ErrorLinesShowTheScriptsWordEscapedAndCut) {
   EXPECT_LT(long_word.output.size(), 1000u);
 }
 
+// A right-to-left override or a line separator in a script's word is shown by its bytes, and a
+// file name whole, however long: the error line stays one line that reads as it was written.
+TEST(ExitCodeTest, ErrorLinesShowBidiControlsEscapedAndFileNamesWhole) {
+  GameProcess game("exit_code");
+  const auto bidi = game.Play("--headless",
+                              "frames 1\nclick a\xe2\x80\xae"
+                              "b\xe2\x80\xa8"
+                              "c\n");
+  EXPECT_EQ(bidi.exitCode, 1) << bidi.output;
+  EXPECT_NE(bidi.output.find("ERROR: script line 2: no shown button bound to "
+                             "a\\xe2\\x80\\xaeb\\xe2\\x80\\xa8"
+                             "c\n"),
+            std::string::npos)
+      << bidi.output;
+
+  // A folder that is not there, so the picture cannot be written.
+  const std::string picture =
+      (game.dir() / "none" / (std::string(300, 'p') + "\xe2\x81\xa6.png")).string();
+  const auto shot = game.Play("--headless", "screenshot " + picture + "\n");
+  EXPECT_EQ(shot.exitCode, 1) << shot.output;
+  const std::string shown =
+      (game.dir() / "none" / std::string(300, 'p')).string() + "\\xe2\\x81\\xa6.png";
+  EXPECT_NE(shot.output.find("ERROR: script line 1: screenshot: cannot write " + shown),
+            std::string::npos)
+      << shot.output;
+  EXPECT_EQ(shot.output.find("\xe2\x81\xa6"), std::string::npos) << shot.output;
+}
+
 // Lost settings are the graver news: a script that fails while another program holds the
 // store's lock exits with 3, and still says why it failed.
 TEST(ExitCodeTest, UnsavedSettingsWinOverAFailedCommand) {
@@ -128,6 +170,24 @@ TEST(ExitCodeTest, UnsavedSettingsWinOverAFailedCommand) {
       << run.output;
   EXPECT_NE(run.output.find("not saved"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("AgreeSceneCheck"), std::string::npos) << run.output;
+}
+
+// A FIFO is a script like any other: read as it comes, to its end or to the cap.
+TEST(ExitCodeTest, AScriptFromAFifoIsReadUpToTheCap) {
+  GameProcess game("exit_code");
+  const std::string fifo = (game.dir() / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto short_one =
+      game.Run("--headless --script " + fifo, "printf 'frames 1\\ndump\\n' > " + fifo + " & ");
+  EXPECT_EQ(short_one.exitCode, 0) << short_one.output;
+  EXPECT_NE(short_one.output.find("scene=Consent index=0"), std::string::npos) << short_one.output;
+
+  // The writer never stops; it ends when the game closes the FIFO.
+  const auto endless = game.Run("--headless --script " + fifo, "yes 'frames 1' > " + fifo + " & ");
+  EXPECT_EQ(endless.exitCode, 2) << endless.output;
+  EXPECT_NE(endless.output.find("script file " + fifo + " is longer than 4194304 bytes"),
+            std::string::npos)
+      << endless.output;
 }
 
 }  // namespace
