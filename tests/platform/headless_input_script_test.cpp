@@ -41,4 +41,23 @@ TEST(InputScriptTest, NumbersUpToTheirCapsAreTakenAndPastThemNameTheCap) {
   }
 }
 
+// The commands' words point into the script's text, which must outlive every copy and move, even
+// when the text is short enough to sit inside a string.
+TEST(InputScriptTest, WordsOutliveCopiesAndMovesOfTheScript) {
+  std::string error;
+  auto parsed = InputScript::Parse("tap a\nkey up down # b\nscreenshot c.png", "s.txt", error);
+  ASSERT_TRUE(parsed) << error;
+  InputScript copy = *parsed;
+  InputScript moved = std::move(*parsed);
+  parsed.reset();
+  for (const InputScript* script : {&copy, &moved}) {
+    ASSERT_EQ(script->commands().size(), 3u);
+    EXPECT_EQ(script->commands()[0].arg, "a");
+    EXPECT_EQ(script->commands()[1].arg, "up");
+    EXPECT_EQ(script->commands()[2].arg, "c.png");
+    EXPECT_EQ(script->commands()[2].line, 3);
+    EXPECT_EQ(script->Print(), "tap a\nkey up down\nscreenshot c.png\n");
+  }
+}
+
 }  // namespace
