@@ -210,9 +210,10 @@ void Engine::DestroyNow(GameObject& obj) {
     if (c->destroyed()) continue;
     if (c->awoken_) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
     c->destroyed_ = true;
+    // The next OnDestroy that asks for this one must not be handed it from the lookups.
+    obj.ForgetLookups();
   }
   obj.destroyed_ = true;
-  obj.ForgetLookups();
   obj.transform().Detach();
   survivors_.erase(std::remove(survivors_.begin(), survivors_.end(), &obj), survivors_.end());
   needs_compact_ = true;
