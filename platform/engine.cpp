@@ -336,7 +336,10 @@ void Engine::UngateInput() {
 void Engine::DispatchPointer() {
   dispatching_ = true;
   awoken_in_dispatch_ = false;
-  GetModule<EventSystem>().Process(input_);
+  EventSystem& events = GetModule<EventSystem>();
+  // A press that a screen over the game has taken ends for the game, as under a modal screen.
+  if (gate_.covered) events.CancelPress();
+  events.Process(input_);
   dispatching_ = false;
 }
 
