@@ -226,13 +226,6 @@ RectTransform::Rect AdSdk::CloseButton(int w, int h) {
   return {static_cast<float>(w) - 170.0f, static_cast<float>(h) - 170.0f, 130.0f, 130.0f};
 }
 
-bool AdSdk::Tap(glm::vec2 p, int w, int h) {
-  std::lock_guard lock(mu_);
-  if (on_screen_.empty() || !CloseButton(w, h).Contains(p)) return false;
-  CloseLocked(std::prev(on_screen_.end()));
-  return true;
-}
-
 double AdSdk::SecondsLeftOnTop() const {
   std::lock_guard lock(mu_);
   if (on_screen_.empty()) return -1.0;
@@ -329,12 +322,21 @@ void AdSdk::Flush() {
 
 bool AdSdk::TakeInput(const InputState& in) {
   std::lock_guard lock(mu_);
-  if (on_screen_.empty()) return false;
+  if (on_screen_.empty()) {
+    close_pressed_.reset();
+    return false;
+  }
   const ScreenState& screen = engine_.screen();
+  const bool on_button = CloseButton(screen.width, screen.height).Contains(in.pointer);
+  const long top = on_screen_.back().id;
+  if (in.mouse_down[0]) close_pressed_ = on_button ? std::optional(top) : std::nullopt;
+  bool close = false;
+  if (in.mouse_up[0]) {
+    close = on_button && close_pressed_ == top;
+    close_pressed_.reset();
+  }
   const bool back = in.keys_up.count(KeyCode::Escape) > 0 &&
                     engine_.device().platform == RuntimePlatform::Android;
-  const bool close =
-      in.mouse_up[0] && CloseButton(screen.width, screen.height).Contains(in.pointer);
   if (back || close) CloseLocked(std::prev(on_screen_.end()));
   return true;
 }

@@ -247,10 +247,6 @@ class AdSdk : public EngineModule {
   // The close button each full-screen ad shows at the top right, in screen pixels (origin
   // bottom left).
   static RectTransform::Rect CloseButton(int screenWidth, int screenHeight);
-  // A tap of the player's on a screen of that size: on the close button of the ad on top, it
-  // closes that ad there and then, as the player's close in a real SDK does (a rewarded ad
-  // closed before its end grants nothing). True when it closed one.
-  bool Tap(glm::vec2 screenPoint, int screenWidth, int screenHeight);
   // Seconds until the ad on top closes by itself; negative with no ad on screen.
   double SecondsLeftOnTop() const;
   std::thread::id threadId() const { return thread_.get_id(); }
@@ -260,8 +256,10 @@ class AdSdk : public EngineModule {
   void Load(std::shared_ptr<AdObject> ad);
   void Show(std::shared_ptr<AdObject> ad);
 
-  // While a full-screen ad is up it takes the frame's input, as its own screen over the game: a
-  // tap on its close button or, on Android, the back key closes the ad on top as Tap does.
+  // While a full-screen ad is up it takes the frame's input, as its own screen over the game.
+  // Its close button acts as a button does: a press and a release both on it close the ad on
+  // top there and then, as the player's close in a real SDK does (a rewarded ad closed before
+  // its end grants nothing). On Android the back key closes it too.
   bool TakeInput(const InputState& input) override;
   void EndOfFrame() override;
 
@@ -311,6 +309,7 @@ class AdSdk : public EngineModule {
   Reward reward_{"coins", 10.0};
   bool step_mode_ = false;
   std::optional<std::string> fail_next_show_;
+  std::optional<long> close_pressed_;  // the ad whose close button the pointer went down on
   Stats stats_;
   std::thread thread_;
 };

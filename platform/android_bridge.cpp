@@ -236,7 +236,14 @@ int64_t AndroidRuntime::NewObject(Object o) {
 int64_t AndroidRuntime::NewHandle(int64_t object) {
   int64_t h = next_handle_++;
   handles_[h] = object;
+  ++objects_.at(object).handles;
   return h;
+}
+
+size_t AndroidRuntime::Record(AndroidCall call) {
+  if (calls_.size() >= kCallsKept) calls_.pop_front();
+  calls_.push_back(std::move(call));
+  return calls_.size() - 1;
 }
 
 void AndroidRuntime::Throw(size_t call, std::string exception) {
@@ -245,8 +252,7 @@ void AndroidRuntime::Throw(size_t call, std::string exception) {
 }
 
 int64_t AndroidRuntime::MakeClass(std::string_view className) {
-  calls_.push_back({AndroidCall::Kind::MakeClass, 0, std::string(className), {}, {}, {}});
-  const size_t call = calls_.size() - 1;
+  const size_t call = Record({AndroidCall::Kind::MakeClass, 0, std::string(className), {}, {}, {}});
   if (auto it = fail_next_.find(className); it != fail_next_.end()) {
     std::string e = it->second;
     fail_next_.erase(it);
@@ -268,16 +274,19 @@ int64_t AndroidRuntime::MakeClass(std::string_view className) {
 }
 
 void AndroidRuntime::Release(int64_t handle) {
-  calls_.push_back({AndroidCall::Kind::Release, handle, {}, {}, {}, {}});
-  handles_.erase(handle);
+  Record({AndroidCall::Kind::Release, handle, {}, {}, {}, {}});
+  auto h = handles_.find(handle);
+  if (h == handles_.end()) return;
+  auto o = objects_.find(h->second);
+  handles_.erase(h);
+  if (o != objects_.end() && --o->second.handles == 0 && o->first != activity_) objects_.erase(o);
 }
 
 std::optional<AndroidArg> AndroidRuntime::Invoke(AndroidCall::Kind kind, int64_t target,
                                                  std::string_view name,
                                                  const std::vector<AndroidArg>& args,
                                                  Returns returns) {
-  calls_.push_back({kind, target, std::string(name), args, {}, {}});
-  const size_t call = calls_.size() - 1;
+  const size_t call = Record({kind, target, std::string(name), args, {}, {}});
   auto r = Run(kind, target, name, args, returns);
   calls_[call].result = r;
   return r;

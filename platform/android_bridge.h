@@ -4,6 +4,7 @@
 // and on the emulated Android platform its alarm service starts the app again and killProcess
 // really ends the running app.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -101,7 +102,7 @@ struct AndroidAlarm {
 
 // The simulated Android device: the app's process and activity, the services the game calls
 // (package manager, pending intents, alarm service, system clock, process), and the record of
-// every call. The alarm service is outside the app's process: its alarms outlive a killed
+// the latest calls. The alarm service is outside the app's process: its alarms outlive a killed
 // process. Main thread only.
 class AndroidRuntime {
  public:
@@ -127,8 +128,13 @@ class AndroidRuntime {
   // it; none when no alarm is booked.
   std::optional<AndroidAlarm> DeliverNextAlarm();
 
-  const std::vector<AndroidCall>& calls() const { return calls_; }
+  // The latest calls, oldest first: the record keeps kCallsKept, so that a long run of
+  // relaunches stays in a flat amount of memory.
+  static constexpr size_t kCallsKept = 256;
+  const std::deque<AndroidCall>& calls() const { return calls_; }
   std::vector<std::string> CallLines() const;
+  // Objects of the running process that a handle or the process itself still holds.
+  size_t liveObjects() const { return objects_.size(); }
   // The next call of that class, field or method throws `exception` on the Android side.
   void FailNext(std::string name, std::string exception);
 
@@ -156,11 +162,14 @@ class AndroidRuntime {
     Type type;
     std::string package;  // Intent and PendingIntent: the package it starts
     int32_t flags = 0;    // Intent
+    int handles = 0;      // an object no handle names, other than the activity, is gone
   };
 
   AndroidRuntime() = default;
   int64_t NewHandle(int64_t object);
   int64_t NewObject(Object o);
+  // Adds a call to the record; its index there until the next call.
+  size_t Record(AndroidCall call);
   std::optional<AndroidArg> Run(AndroidCall::Kind kind, int64_t self, std::string_view name,
                                 const std::vector<AndroidArg>& args, Returns returns);
   [[noreturn]] void Throw(size_t call, std::string exception);
@@ -180,7 +189,7 @@ class AndroidRuntime {
   int64_t next_object_ = 1;
   int64_t next_handle_ = 1;
   std::vector<AndroidAlarm> alarms_;
-  std::vector<AndroidCall> calls_;
+  std::deque<AndroidCall> calls_;
   std::map<std::string, std::string, std::less<>> fail_next_;
 };
 

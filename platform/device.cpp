@@ -1,5 +1,6 @@
 #include "platform/device.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,8 +149,18 @@ void Application::OpenURL(std::string_view url) {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+  // Nor the game's ignored signals (SIGPIPE, SIGXFSZ) or blocked ones: all start at their default.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid;
-  int err = posix_spawnp(&pid, "xdg-open", &files, nullptr, argv, environ);
+  int err = posix_spawnp(&pid, "xdg-open", &files, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&files);
   if (err != 0) {
     Debug::LogError("could not open link " + u + ": xdg-open: " + std::strerror(err));

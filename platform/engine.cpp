@@ -210,9 +210,10 @@ void Engine::DestroyNow(GameObject& obj) {
     if (c->destroyed()) continue;
     if (c->awoken_) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
     c->destroyed_ = true;
+    // The next OnDestroy that asks for this one must not be handed it from the lookups.
+    obj.ForgetLookups();
   }
   obj.destroyed_ = true;
-  obj.ForgetLookups();
   obj.transform().Detach();
   survivors_.erase(std::remove(survivors_.begin(), survivors_.end(), &obj), survivors_.end());
   needs_compact_ = true;
@@ -335,7 +336,10 @@ void Engine::UngateInput() {
 void Engine::DispatchPointer() {
   dispatching_ = true;
   awoken_in_dispatch_ = false;
-  GetModule<EventSystem>().Process(input_);
+  EventSystem& events = GetModule<EventSystem>();
+  // A press that a screen over the game has taken ends for the game, as under a modal screen.
+  if (gate_.covered) events.CancelPress();
+  events.Process(input_);
   dispatching_ = false;
 }
 

@@ -60,8 +60,9 @@ class Object : public std::enable_shared_from_this<Object> {
 };
 
 // Tells apart the component types an object has been asked for, without looking at type names.
+// Writable, so no compiler may fold the tags of two types into one address, as it may constants.
 template <class T>
-inline constexpr char kLookupKey = 0;
+inline char kLookupKey = 0;
 
 // A reference field: empty when unset or once its object is destroyed; use throws.
 template <class T>

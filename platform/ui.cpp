@@ -229,19 +229,24 @@ void EventSystem::Process(const InputState& input) {
     Send(drag_, kPointerDrag, &Component::OnDrag);
   }
 
-  if (input.mouse_up[0]) {
-    GameObject* hit = Raycast(pos);
-    GameObject* pressed = press_;
-    Send(pressed, kPointerUp, &Component::OnPointerUp);
-    if (pressed && eligible_for_click_ && HandlerFor(hit, kPointerClick) == pressed) {
-      Send(pressed, kPointerClick, &Component::OnPointerClick);
-    }
-    if (drag_ && data_.dragging) Send(drag_, kPointerDrag, &Component::OnEndDrag);
-    press_ = drag_ = nullptr;
-    data_.pointerPress = data_.pointerDrag = nullptr;
-    data_.dragging = false;
-    eligible_for_click_ = false;
+  if (input.mouse_up[0]) EndPress(HandlerFor(Raycast(pos), kPointerClick));
+}
+
+void EventSystem::CancelPress() {
+  EndPress(nullptr);
+}
+
+void EventSystem::EndPress(const GameObject* released_on) {
+  GameObject* pressed = press_;
+  Send(pressed, kPointerUp, &Component::OnPointerUp);
+  if (pressed && eligible_for_click_ && released_on == pressed) {
+    Send(pressed, kPointerClick, &Component::OnPointerClick);
   }
+  if (drag_ && data_.dragging) Send(drag_, kPointerDrag, &Component::OnEndDrag);
+  press_ = drag_ = nullptr;
+  data_.pointerPress = data_.pointerDrag = nullptr;
+  data_.dragging = false;
+  eligible_for_click_ = false;
 }
 
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,

@@ -145,6 +145,9 @@ class EventSystem : public EngineModule {
  public:
   explicit EventSystem(Engine& engine) : engine_(engine) {}
   void Process(const InputState& input);
+  // Ends the press under way for the game, as a screen that comes over it takes the pointer: the
+  // pressed element gets its pointer-up and, when dragged, its end of drag, but no click.
+  void CancelPress();
   // The topmost element under a screen point, or none.
   GameObject* Raycast(glm::vec2 screenPoint) const;
   // Every shown UI element in drawing order (back to front).
@@ -155,6 +158,9 @@ class EventSystem : public EngineModule {
  private:
   GameObject* HandlerFor(GameObject* hit, uint32_t flag) const;
   void Send(GameObject* target, uint32_t flag, void (Component::*fn)(PointerEventData&));
+  // The end of the press: pointer-up, the click when it was released on the element it pressed
+  // (`released_on`), the end of a drag.
+  void EndPress(const GameObject* released_on);
   Engine& engine_;
   PointerEventData data_;
   GameObject* press_ = nullptr;

@@ -19,16 +19,24 @@ namespace {
 class Watcher : public Script<Watcher> {
  public:
   static constexpr const char* kClassName = "Watcher";
-  static void RegisterHandlers(HandlerTable<Watcher>& t) { t.Add("OnPress", &Watcher::OnPress); }
+  static void RegisterHandlers(HandlerTable<Watcher>& t) {
+    t.Add("OnPress", &Watcher::OnPress);
+    t.Add("OnUp", &Watcher::OnUp);
+    t.Add("OnEndDrag", &Watcher::OnEndDrag);
+  }
   void OnPress() { ++presses; }
+  void OnUp() { ++ups; }
+  void OnEndDrag() { ++drag_ends; }
   void Update() override {
     pointer += Input::GetMouseButtonDown(0) + Input::GetMouseButton(0) + Input::GetMouseButtonUp(0);
     backs += Input::GetKeyDown(KeyCode::Escape) + Input::GetKey(KeyCode::Escape) +
              Input::GetKeyUp(KeyCode::Escape);
   }
   int presses = 0;
-  int pointer = 0;  // frames with the pointer down, held or up
-  int backs = 0;    // the same for the back key
+  int ups = 0;        // pointer-ups of the button
+  int drag_ends = 0;  // ends of a drag on it
+  int pointer = 0;    // frames with the pointer down, held or up
+  int backs = 0;      // the same for the back key
 };
 
 // A menu whose one button fills the screen, under ads on the virtual clock.
@@ -46,6 +54,9 @@ class AdScreen {
                            static_cast<RectTransform&>(g.transform()).sizeDelta = {1080, 1920};
                            g.AddComponent<Image>();
                            g.AddComponent<Button>().AddListener(w, "OnPress");
+                           auto& events = g.AddComponent<EventTrigger>();
+                           events.Add(EventTrigger::Kind::PointerUp, w, "OnUp");
+                           events.Add(EventTrigger::Kind::EndDrag, w, "OnEndDrag");
                          }}});
     eng_->LoadScene(0);
     eng_->RunFrame();
@@ -96,6 +107,10 @@ class AdScreen {
         in.MouseUp(0);
       }
     });
+  }
+  // The held pointer moves.
+  void Move(glm::vec2 to) {
+    Apply([to](InputState& in) { in.pointer = to; });
   }
   void Tap(glm::vec2 at) {
     Pointer(at, true);
@@ -197,6 +212,60 @@ TEST(AdScreenTest, APressTheAdTookStaysItsUntilReleased) {
     EXPECT_EQ(s.game().pointer, pointer);
     EXPECT_EQ(s.game().backs, backs);
     s.Tap(kMiddle);
+    EXPECT_EQ(s.game().presses, 1);
+  }
+}
+
+// The close button acts as a button does: only a press and a release both on it close the ad.
+// A rewarded ad that stays up grants its reward at its end.
+TEST(AdScreenTest, CloseButtonNeedsThePressAndTheReleaseOnIt) {
+  struct Case {
+    const char* name;
+    glm::vec2 press, release;
+    bool pressedBeforeTheAd;
+    int onScreen;  // after the release
+  };
+  for (const Case& c : {Case{"pressed beside it, released on it", kMiddle, kCross, false, 1},
+                        Case{"pressed on it, released beside it", kCross, kMiddle, false, 1},
+                        Case{"pressed before the ad came", kCross, kCross, true, 1},
+                        Case{"pressed and released on it", kCross, kCross, false, 0}}) {
+    SCOPED_TRACE(c.name);
+    AdScreen s;
+    s.Load(AdKind::Rewarded);
+    if (!c.pressedBeforeTheAd) s.Show();
+    s.Pointer(c.press, true);
+    if (c.pressedBeforeTheAd) s.Show();
+    s.Move(c.release);
+    s.Pointer(c.release, false);
+    EXPECT_EQ(s.sdk().adsOnScreen(), c.onScreen);
+    s.Seconds(6);
+    EXPECT_EQ(s.closed, 1);
+    EXPECT_EQ(s.rewards, c.onScreen);
+    EXPECT_EQ(s.game().presses, 0);
+  }
+}
+
+// A press that the ad comes over ends for the game there and then: the pressed element gets its
+// pointer-up, and its end of drag when dragged, but no click, then or at the release.
+TEST(AdScreenTest, APressTheAdComesOverIsCancelledForTheGame) {
+  for (bool dragged : {false, true}) {
+    SCOPED_TRACE(dragged ? "dragged" : "held");
+    AdScreen s;
+    s.Load(AdKind::Interstitial);
+    s.Pointer(kMiddle, true);
+    if (dragged) s.Move(kMiddle + glm::vec2(40.0f, 0.0f));
+    EXPECT_EQ(s.game().ups, 0);
+    s.Show();
+    EXPECT_EQ(s.game().ups, 1);
+    EXPECT_EQ(s.game().drag_ends, dragged ? 1 : 0);
+    s.Seconds(5.5f);  // the ad closes by itself
+    ASSERT_EQ(s.sdk().adsOnScreen(), 0);
+    s.Pointer(kMiddle, false);
+    EXPECT_EQ(s.game().ups, 1);
+    EXPECT_EQ(s.game().drag_ends, dragged ? 1 : 0);
+    EXPECT_EQ(s.game().presses, 0);
+    s.Tap(kMiddle);  // the next press is the game's whole
+    EXPECT_EQ(s.game().ups, 2);
     EXPECT_EQ(s.game().presses, 1);
   }
 }

@@ -219,9 +219,21 @@ TEST(AdSdkTest, ShownAdClosesFiveSecondsAfterItOpens) {
   EXPECT_EQ(sdk.adsOnScreen(), 0);
 }
 
+// A press and a release at one point, a frame each.
+void Tap(Engine& eng, glm::vec2 at) {
+  auto& input = static_cast<VirtualBackend&>(eng.backend()).pending;
+  input.push_back([at](InputState& in) {
+    in.pointer = at;
+    in.MouseDown(0);
+  });
+  eng.RunFrame();
+  input.push_back([](InputState& in) { in.MouseUp(0); });
+  eng.RunFrame();
+}
+
 // The player's close button, tapped mid-show, closes the ad on top there and then: one closed
 // event, no reward for an ad closed before its end, and nothing more when its time would have
-// run out. A tap beside the button, or with no ad up, does nothing.
+// run out. A tap beside the button does nothing.
 TEST(AdSdkTest, CloseButtonEndsTheShowEarlyWithoutReward) {
   const auto button = AdSdk::CloseButton(1080, 1920);
   const glm::vec2 on = button.center(), beside{button.x - 20, button.center().y};
@@ -236,7 +248,6 @@ TEST(AdSdkTest, CloseButtonEndsTheShowEarlyWithoutReward) {
     SCOPED_TRACE(c.name);
     auto eng = MakeEngine();
     auto& sdk = eng->GetModule<AdSdk>();
-    EXPECT_FALSE(sdk.Tap(on, 1080, 1920));
     Recorder rec;
     std::shared_ptr<AdObject> keep;
     std::function<void()> show;
@@ -257,8 +268,9 @@ TEST(AdSdkTest, CloseButtonEndsTheShowEarlyWithoutReward) {
     show();
     for (int i = 0; i < 120; ++i) eng->RunFrame();
     EXPECT_NEAR(sdk.SecondsLeftOnTop(), 3.0, 0.02);
-    EXPECT_FALSE(sdk.Tap(beside, 1080, 1920));
-    EXPECT_TRUE(sdk.Tap(on, 1080, 1920));
+    Tap(*eng, beside);
+    EXPECT_EQ(sdk.adsOnScreen(), 1);
+    Tap(*eng, on);
     EXPECT_EQ(sdk.adsOnScreen(), 0);
     EXPECT_LT(sdk.SecondsLeftOnTop(), 0.0);
     eng->RunFrame();

@@ -100,6 +100,33 @@ TEST_F(AppRestartTest, TriggerTimeCarriesIntoTheHighWord) {
             std::vector<std::string>{"alarm_manager set time " + std::to_string(trigger)});
 }
 
+// Relaunch after relaunch, the device's record stays bounded and keeps the latest calls whole,
+// and what a process holds goes with it.
+TEST_F(AppRestartTest, ManyRelaunchesKeepTheRecordBounded) {
+  OpenOnAndroid();
+  for (int i = 0; i < 1000; ++i) {
+    local().AppRestart();
+    android().ProcessExited(0.0);
+    ASSERT_TRUE(android().DeliverNextAlarm().has_value());
+    android().Launch();
+  }
+  EXPECT_EQ(android().calls().size(), AndroidRuntime::kCallsKept);
+  EXPECT_EQ(android().calls().back().Describe(), "release h9991");
+  EXPECT_EQ(android().liveObjects(), 1u);  // the activity in front
+}
+
+// A released handle takes its object along, so one process that keeps failing its relaunch
+// holds no more than the handles the script never gave back.
+TEST_F(AppRestartTest, ReleasedObjectsLeaveTheDevice) {
+  OpenOnAndroid();
+  const size_t before = android().liveObjects();
+  for (int i = 0; i < 100; ++i) {
+    android().FailNext("currentActivity", "java.lang.RuntimeException: busy");
+    EXPECT_THROW(local().AppRestart(), engine::AndroidJavaException);
+  }
+  EXPECT_EQ(android().liveObjects(), before);
+}
+
 TEST_F(AppRestartTest, NoLaunchIntentFailsBeforeAnyAlarm) {
   OpenOnAndroid("com.example.other");
   EXPECT_THROW(local().AppRestart(), engine::NullReferenceException);

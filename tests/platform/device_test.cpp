@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +137,47 @@ TEST_F(OpenLinkTest, TheOpenerInheritsNoneOfTheGamesFiles) {
   ASSERT_FALSE(held.empty());
   for (const std::string& path : {font, plain}) {
     EXPECT_EQ(std::count(held.begin(), held.end(), path), 0) << path;
+  }
+}
+
+// The game ignores SIGPIPE and SIGXFSZ; the opener starts with every signal at its default and
+// none blocked.
+TEST_F(OpenLinkTest, TheOpenerStartsWithDefaultSignals) {
+  ASSERT_FALSE(dir_.empty());
+  UseOpener(true, "grep -E '^Sig(Ign|Blk):' /proc/$$/status > \"$(dirname \"$0\")/signals\"");
+  struct sigaction ignore {
+  }, old_pipe{}, old_xfsz{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old_pipe);
+  sigaction(SIGXFSZ, &ignore, &old_xfsz);
+  sigset_t usr1, old_mask;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &usr1, &old_mask);
+  {
+    Engine eng(Config());
+    Application::OpenURL("https://example.com/");
+  }
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGPIPE, &old_pipe, nullptr);
+  sigaction(SIGXFSZ, &old_xfsz, nullptr);
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + seconds(10);
+  while (ChildrenNamed("xdg-open") > 0 && steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  std::ifstream in(dir_ / "signals");
+  std::string blocked, ignored;
+  ASSERT_TRUE(in >> blocked >> blocked >> ignored >> ignored);
+  EXPECT_EQ(blocked, "0000000000000000");
+  // The C library keeps a few signals for itself, which no program can set: those may show.
+  const uint64_t mask = std::stoull(ignored, nullptr, 16);
+  for (int sig = 1; sig <= 64; ++sig) {
+    sigset_t probe;
+    sigemptyset(&probe);
+    if ((mask >> (sig - 1)) & 1) {
+      EXPECT_NE(sigaddset(&probe, sig), 0) << "signal " << sig;
+    }
   }
 }
 

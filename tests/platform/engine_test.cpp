@@ -592,5 +592,46 @@ TEST_F(EngineTest, DestroyedComponentGoesAtTheEndOfTheFrame) {
   EXPECT_EQ(Count(Take(), "A.Update"), 0);
 }
 
+// Asks, as it goes, for the probe beside it on its object.
+class Sibling : public Script<Sibling> {
+ public:
+  static constexpr const char* kClassName = "Sibling";
+  void OnDestroy() override {
+    found_on_destroy = gameObject().FindComponent<Probe>() != nullptr;
+    referenced_on_destroy = static_cast<bool>(gameObject().GetComponent<Probe>());
+  }
+  bool found_on_destroy = true;
+  bool referenced_on_destroy = true;
+};
+
+// Two types asked of one object each get their own answer, the second time from the lookups too.
+TEST_F(EngineTest, EachComponentTypeHasItsOwnLookup) {
+  Play([](Scene& s) { s.CreateObject("Both").AddComponent<Sibling>(); });
+  GameObject& both = *GameObject::Find("Both");
+  Probe& probe = both.AddComponent<Probe>();
+  Sibling& sibling = *both.FindComponent<Sibling>();
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(both.FindComponent<Probe>(), &probe);
+    EXPECT_EQ(both.FindComponent<Sibling>(), &sibling);
+  }
+  EXPECT_NE(static_cast<const void*>(&kLookupKey<Probe>), &kLookupKey<Sibling>);
+}
+
+// An OnDestroy that asks for a sibling destroyed before it gets none, though it was asked for
+// before the destroy began.
+TEST_F(EngineTest, OnDestroyGetsNoDestroyedSibling) {
+  Play([](Scene& s) {
+    GameObject& g = s.CreateObject("Pair");
+    g.AddComponent<Probe>();
+    g.AddComponent<Sibling>();
+  });
+  GameObject& pair = *GameObject::Find("Pair");
+  ASSERT_NE(pair.FindComponent<Probe>(), nullptr);
+  Sibling& sibling = *pair.FindComponent<Sibling>();
+  DestroyImmediate(pair);
+  EXPECT_FALSE(sibling.found_on_destroy);
+  EXPECT_FALSE(sibling.referenced_on_destroy);
+}
+
 }  // namespace
 }  // namespace engine
