@@ -151,7 +151,7 @@ FontSet::Face TextRenderer::FaceFor(Script s, FontSet::Face cjk) const {
 FontSet::Face TextRenderer::FaceOf(char32_t cp, FontSet::Face preferred, int pixels, bool* found) {
   using F = FontSet::Face;
   auto has = [&](F face) {
-    TTF_Font* f = fonts_.Get(face, pixels);
+    TTF_Font* f = fonts_.Get(face, pixels, fine_scale_);
     return f && TTF_GlyphIsProvided32(f, cp);
   };
   if (found) *found = true;
@@ -175,7 +175,7 @@ int TextRenderer::MissingGlyphs(const std::string& utf8) {
 }
 
 TTF_Font* TextRenderer::Prepare(const Run& r, int pixels) {
-  TTF_Font* f = fonts_.Get(r.face, pixels);
+  TTF_Font* f = fonts_.Get(r.face, pixels, fine_scale_);
   if (!f) return nullptr;
   TTF_SetFontScriptName(f, HarfBuzzName(r.script));
   TTF_SetFontDirection(f, RightToLeft(r.script) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
@@ -224,8 +224,9 @@ TextRenderer::Segment TextRenderer::Draw(const Run& r, int pixels) {
 
 namespace {
 
-std::string RenderKey(const std::string& utf8, int pixels, int wrapWidth) {
-  return std::to_string(std::clamp(pixels, 4, 400)) + "/" + std::to_string(std::max(wrapWidth, 1)) +
+std::string RenderKey(const std::string& utf8, int pixels, int wrapWidth, float scale = 0.0f) {
+  return (scale > 0.0f ? std::to_string(scale) + "~" : std::string()) +
+         std::to_string(std::clamp(pixels, 4, 400)) + "/" + std::to_string(std::max(wrapWidth, 1)) +
          "/" + utf8;
 }
 
@@ -249,13 +250,14 @@ bool TextRenderer::HasFittedScaled(const std::string& utf8, int pixels, int widt
                                    float scale) const {
   if (scale == 1.0f) return HasFitted(utf8, pixels, width, height);
   auto it = fitted_scaled_.find(FitKey(utf8, pixels, width, height) + "@" + std::to_string(scale));
-  return it != fitted_scaled_.end() && HasRendered(it->second.text, it->second.pixels, kUnwrapped);
+  return it != fitted_scaled_.end() &&
+         cache_.count(RenderKey(it->second.text, it->second.pixels, kUnwrapped, scale)) > 0;
 }
 
 const Bitmap& TextRenderer::Render(const std::string& utf8, int pixels, int wrapWidth) {
   pixels = std::clamp(pixels, 4, 400);
   wrapWidth = std::max(wrapWidth, 1);
-  std::string key = RenderKey(utf8, pixels, wrapWidth);
+  std::string key = RenderKey(utf8, pixels, wrapWidth, fine_scale_);
   ++clock_;
   if (auto it = cache_.find(key); it != cache_.end()) {
     it->second.used = clock_;
@@ -327,10 +329,12 @@ const Bitmap& TextRenderer::FitScaled(const std::string& utf8, int pixels, int w
       if (i > 0) broken.push_back(U'\n');
       for (const Run& r : laid.lines[i]) broken += r.text;
     }
-    const int drawn = std::max(1, static_cast<int>(std::lround(size * scale)));
-    it = fitted_scaled_.emplace(key, Scaled{Encode(broken), drawn}).first;
+    it = fitted_scaled_.emplace(key, Scaled{Encode(broken), size}).first;
   }
-  return Render(it->second.text, it->second.pixels, kUnwrapped);
+  fine_scale_ = scale;
+  const Bitmap& b = Render(it->second.text, it->second.pixels, kUnwrapped);
+  fine_scale_ = 0.0f;
+  return b;
 }
 
 Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) {
@@ -427,7 +431,7 @@ TextRenderer::Laid TextRenderer::Lines(const std::string& utf8, int pixels, int 
 
 TextRenderer::Extent TextRenderer::Measure(const Laid& laid, int pixels) {
   int base_ascent = 0, base_descent = 0;
-  if (TTF_Font* f = fonts_.Get(FontSet::Face::Latin, pixels)) {
+  if (TTF_Font* f = fonts_.Get(FontSet::Face::Latin, pixels, fine_scale_)) {
     base_ascent = TTF_FontAscent(f);
     base_descent = -TTF_FontDescent(f);
   }
@@ -444,6 +448,7 @@ TextRenderer::Extent TextRenderer::Measure(const Laid& laid, int pixels) {
     }
     e.width = std::max(e.width, width);
     e.height += ascent + descent;
+    e.lines.push_back(ascent + descent);
   }
   return e;
 }
@@ -458,9 +463,21 @@ Bitmap TextRenderer::Draw(Laid laid, int pixels) {
   };
   std::vector<DrawnLine> drawn;
   int base_ascent = 0, base_descent = 0;
-  if (TTF_Font* f = fonts_.Get(FontSet::Face::Latin, pixels)) {
+  if (TTF_Font* f = fonts_.Get(FontSet::Face::Latin, pixels, fine_scale_)) {
     base_ascent = TTF_FontAscent(f);
     base_descent = -TTF_FontDescent(f);
+  }
+  // A text drawn at a scale sets its lines as the screen does, each at its scaled place.
+  std::vector<int> tops;
+  if (const float scale = fine_scale_; scale > 0.0f) {
+    fine_scale_ = 0.0f;
+    const Extent screen = Measure(laid, pixels);
+    fine_scale_ = scale;
+    int at = 0;
+    for (int h : screen.lines) {
+      tops.push_back(static_cast<int>(std::lround(at * scale)));
+      at += h;
+    }
   }
   int width = 0, height = 0;
   for (auto& line : lines) {
@@ -477,12 +494,15 @@ Bitmap TextRenderer::Draw(Laid laid, int pixels) {
     }
     if (rtl) std::reverse(d.segments.begin(), d.segments.end());
     width = std::max(width, d.width);
-    height += d.ascent + d.descent;
+    height = tops.empty() ? height + d.ascent + d.descent
+                          : std::max(height, tops[drawn.size()] + d.ascent + d.descent);
     drawn.push_back(std::move(d));
   }
   Bitmap out(width, height);
   int y = 0;
-  for (auto& d : drawn) {
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const DrawnLine& d = drawn[i];
+    if (!tops.empty()) y = tops[i];
     int x = (width - d.width) / 2;
     for (auto& s : d.segments) {
       out.Draw(s.image, x, y + d.ascent - s.ascent);

@@ -69,6 +69,7 @@ class TextRenderer {
   };
   struct Extent {
     int width = 0, height = 0;
+    std::vector<int> lines;  // each line's height
   };
   Bitmap Layout(const std::string& utf8, int pixels, int wrapWidth);
   Laid Lines(const std::string& utf8, int pixels, int wrapWidth);
@@ -95,9 +96,11 @@ class TextRenderer {
   // The same for a scaled fit: its lines as the screen breaks them and the size drawn.
   struct Scaled {
     std::string text;
-    int pixels = 0;
+    int pixels = 0;  // the screen's size
   };
   std::unordered_map<std::string, Scaled> fitted_scaled_;
+  // While a scaled fit is drawn: the scale its screen size is drawn at (see FontSet::Get).
+  float fine_scale_ = 0.0f;
 };
 
 }  // namespace engine

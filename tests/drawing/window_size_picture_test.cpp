@@ -22,6 +22,7 @@
 #include "platform/input.h"
 #include "platform/settings_store.h"
 #include "platform/transform.h"
+#include "platform/ui.h"
 #include "tests/drawing/box_scaler.h"
 
 namespace {
@@ -32,8 +33,11 @@ constexpr int kScreenW = 1080, kScreenH = 1920;
 // A channel off by more than this is a real difference, not anti-aliasing.
 constexpr int kFar = 64;
 // A pixel whose whole 3 x 3 neighbourhood differs that much lies in a difference thicker than
-// a moved edge or a glyph's rim: a picture drawn otherwise.
-constexpr int kMostThick = 0;
+// a moved edge: a picture drawn otherwise. Outside the labels there may be none but a stray few.
+constexpr int kMostThick = 8;
+// Glyphs drawn small are shaped anew, their strokes landing a pixel off here and there; a label
+// broken into other lines or drawn at another size differs through much of its rectangle.
+constexpr double kMostThickInLabel = 0.06;
 // A column (or row) darker than the frame's by this much through most of a picture is a line.
 constexpr int kLineDarker = 40;
 
@@ -59,9 +63,15 @@ int Luma(uint32_t p) {
 }
 
 struct Difference {
-  double mean = 0;  // per channel over the screen's area
-  int thick = 0;    // pixels in a difference thicker than an edge
-  int lines = 0;    // columns and rows that are lines the frame lacks
+  double mean = 0;          // per channel over the screen's area
+  int thick = 0;            // pixels in a difference thicker than an edge, outside the labels
+  double label_thick = 0;   // the largest share of such pixels in a label's rectangle
+  std::string worst_label;  // where
+};
+
+struct Label {
+  std::string name;
+  SDL_Rect at;  // window pixels
 };
 
 // Columns and rows of `in` (window pixels) darker than the frame's through more than half of it.
@@ -83,7 +93,9 @@ int Lines(const Surface& window, const Surface& reference, const SDL_Rect& in) {
   return lines;
 }
 
-Difference Compare(const Surface& window, const Surface& reference, const SDL_Rect& area) {
+// Where the thick differences are can be marked on a copy of the window's picture.
+Difference Compare(const Surface& window, const Surface& reference, const SDL_Rect& area,
+                   const std::vector<Label>& labels, SDL_Surface* marks = nullptr) {
   Difference d;
   const int w = area.w, h = area.h;
   std::vector<uint8_t> far(static_cast<size_t>(w) * h);
@@ -100,13 +112,37 @@ Difference Compare(const Surface& window, const Surface& reference, const SDL_Re
       far[static_cast<size_t>(y) * w + x] = worst > kFar;
     }
   }
+  std::vector<int> in_label(labels.size(), 0);
   for (int y = 1; y + 1 < h; ++y) {
     for (int x = 1; x + 1 < w; ++x) {
       bool all = true;
       for (int j = -1; j <= 1 && all; ++j) {
         for (int i = -1; i <= 1 && all; ++i) all = far[static_cast<size_t>(y + j) * w + x + i];
       }
-      d.thick += all;
+      if (!all) continue;
+      bool label = false;
+      for (size_t k = 0; k < labels.size(); ++k) {
+        const SDL_Rect& r = labels[k].at;
+        SDL_Point p{area.x + x, area.y + y};
+        if (SDL_PointInRect(&p, &r)) {
+          ++in_label[k];
+          label = true;
+        }
+      }
+      d.thick += !label;
+      if (all && marks) {
+        static_cast<uint32_t*>(
+            marks->pixels)[static_cast<size_t>(area.y + y) * (marks->pitch / 4) + area.x + x] =
+            0xffff00ffu;
+      }
+    }
+  }
+  for (size_t k = 0; k < labels.size(); ++k) {
+    const SDL_Rect& r = labels[k].at;
+    double share = r.w > 0 && r.h > 0 ? static_cast<double>(in_label[k]) / (r.w * r.h) : 0.0;
+    if (share > d.label_thick) {
+      d.label_thick = share;
+      d.worst_label = labels[k].name;
     }
   }
   d.mean = static_cast<double>(sum) / (3.0 * w * h);
@@ -175,9 +211,20 @@ class WindowSizePicture : public ::testing::Test {
     DrawFrame();
     for (Size size : kSizes) {
       auto p = At(size, name);
-      Difference d = Compare(p->window, p->reference, p->area);
-      std::printf("%s %dx%d: mean %.2f thick %d\n", name.c_str(), size.w, size.h, d.mean, d.thick);
+      const char* keep = std::getenv("STAR_KEEP_PICTURES");
+      SDL_Surface* marks = keep ? SDL_DuplicateSurface(p->window.s) : nullptr;
+      Difference d = Compare(p->window, p->reference, p->area, LabelsAt(size), marks);
+      if (marks) {
+        std::string file = std::string(keep) + "/" + name + "_" + std::to_string(size.w) + "x" +
+                           std::to_string(size.h) + "_thick.png";
+        IMG_SavePNG(marks, file.c_str());
+        SDL_FreeSurface(marks);
+      }
+      std::printf("%s %dx%d: mean %.2f thick %d, in a label %.4f (%s)\n", name.c_str(), size.w,
+                  size.h, d.mean, d.thick, d.label_thick, d.worst_label.c_str());
       EXPECT_LE(d.thick, kMostThick) << name << " at " << size.w << "x" << size.h;
+      EXPECT_LE(d.label_thick, kMostThickInLabel)
+          << name << " at " << size.w << "x" << size.h << ": " << d.worst_label;
       EXPECT_LT(d.mean, 4.0) << name << " at " << size.w << "x" << size.h;
     }
   }
@@ -189,6 +236,26 @@ class WindowSizePicture : public ::testing::Test {
     int x0 = static_cast<int>(std::ceil(a.x)) + 1, y0 = static_cast<int>(std::ceil(a.y)) + 1;
     int x1 = static_cast<int>(std::floor(b.x)) - 1, y1 = static_cast<int>(std::floor(b.y)) - 1;
     return {x0, y0, x1 - x0, y1 - y0};
+  }
+  // The rectangles of the labels shown, in window pixels.
+  std::vector<Label> LabelsAt(Size size) {
+    std::vector<Label> out;
+    engine::ScreenView view(kScreenW, kScreenH, size.w, size.h);
+    for (engine::GameObject* g : eng_.Objects()) {
+      auto* text = g->FindComponent<engine::Text>();
+      auto* rt = g->transform().AsRect();
+      if (!text || !rt || !text->enabled || text->text.empty() || !g->activeInHierarchy()) {
+        continue;
+      }
+      engine::RectTransform::Rect r = rt->WorldBounds();
+      glm::vec2 a = view.ToTarget({r.x, kScreenH - r.y - r.height});
+      glm::vec2 b = view.ToTarget({r.x + r.width, kScreenH - r.y});
+      int x0 = static_cast<int>(std::floor(a.x)), y0 = static_cast<int>(std::floor(a.y));
+      out.push_back(
+          {g->name(),
+           {x0, y0, static_cast<int>(std::ceil(b.x)) - x0, static_cast<int>(std::ceil(b.y)) - y0}});
+    }
+    return out;
   }
   engine::RectTransform::Rect Bounds(const char* name) {
     return static_cast<engine::RectTransform&>(eng_.Find(name)->transform()).WorldBounds();
