@@ -35,9 +35,10 @@ constexpr int kFar = 64;
 // A pixel whose whole 3 x 3 neighbourhood differs that much lies in a difference thicker than
 // a moved edge: a picture drawn otherwise. Outside the labels there may be none but a stray few.
 constexpr int kMostThick = 8;
-// Glyphs drawn small are shaped anew, their strokes landing a pixel off here and there; a label
-// broken into other lines or drawn at another size differs through much of its rectangle.
-constexpr double kMostThickInLabel = 0.06;
+// Glyphs drawn small are shaped anew, their strokes landing a pixel off here and there, so a
+// label is held to the frame by where its ink lies: a label broken into other lines or drawn at
+// another size moves the edges of its ink by more than this many pixels.
+constexpr int kMostInkShift = 2;
 // A column (or row) darker than the frame's by this much through most of a picture is a line.
 constexpr int kLineDarker = 40;
 
@@ -65,8 +66,8 @@ int Luma(uint32_t p) {
 struct Difference {
   double mean = 0;          // per channel over the screen's area
   int thick = 0;            // pixels in a difference thicker than an edge, outside the labels
-  double label_thick = 0;   // the largest share of such pixels in a label's rectangle
-  std::string worst_label;  // where
+  int ink_shift = 0;        // the most a label's ink edge moved
+  std::string worst_label;  // which label
 };
 
 struct Label {
@@ -93,6 +94,36 @@ int Lines(const Surface& window, const Surface& reference, const SDL_Rect& in) {
   return lines;
 }
 
+// The box round the white ink of a label, its text light on the buttons and the panels: the
+// pixels whose every channel reaches `level`.
+SDL_Rect Ink(const Surface& s, const SDL_Rect& in, int level) {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  for (int y = std::max(in.y, 0); y < std::min(in.y + in.h, s.s->h); ++y) {
+    for (int x = std::max(in.x, 0); x < std::min(in.x + in.w, s.s->w); ++x) {
+      uint32_t p = s.At(x, y);
+      if (std::min({Channel(p, 0), Channel(p, 1), Channel(p, 2)}) < level) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// How far one box reaches out of another.
+int Outside(const SDL_Rect& inner, const SDL_Rect& outer) {
+  if (inner.w == 0) return 0;
+  if (outer.w == 0) return std::max(inner.w, inner.h);
+  return std::max({outer.x - inner.x, outer.y - inner.y, inner.x + inner.w - outer.x - outer.w,
+                   inner.y + inner.h - outer.y - outer.h, 0});
+}
+
+// How far a label's ink lies from the frame's: the bright ink of each within the faint ink of
+// the other, so that a pixel just at the level does not count as a move.
+int InkShift(const Surface& window, const Surface& reference, const SDL_Rect& label) {
+  constexpr int kBright = 230, kFaint = 170;
+  return std::max(Outside(Ink(reference, label, kBright), Ink(window, label, kFaint)),
+                  Outside(Ink(window, label, kBright), Ink(reference, label, kFaint)));
+}
+
 // Where the thick differences are can be marked on a copy of the window's picture.
 Difference Compare(const Surface& window, const Surface& reference, const SDL_Rect& area,
                    const std::vector<Label>& labels, SDL_Surface* marks = nullptr) {
@@ -112,7 +143,6 @@ Difference Compare(const Surface& window, const Surface& reference, const SDL_Re
       far[static_cast<size_t>(y) * w + x] = worst > kFar;
     }
   }
-  std::vector<int> in_label(labels.size(), 0);
   for (int y = 1; y + 1 < h; ++y) {
     for (int x = 1; x + 1 < w; ++x) {
       bool all = true;
@@ -124,10 +154,7 @@ Difference Compare(const Surface& window, const Surface& reference, const SDL_Re
       for (size_t k = 0; k < labels.size(); ++k) {
         const SDL_Rect& r = labels[k].at;
         SDL_Point p{area.x + x, area.y + y};
-        if (SDL_PointInRect(&p, &r)) {
-          ++in_label[k];
-          label = true;
-        }
+        label = label || SDL_PointInRect(&p, &r);
       }
       d.thick += !label;
       if (all && marks) {
@@ -137,12 +164,11 @@ Difference Compare(const Surface& window, const Surface& reference, const SDL_Re
       }
     }
   }
-  for (size_t k = 0; k < labels.size(); ++k) {
-    const SDL_Rect& r = labels[k].at;
-    double share = r.w > 0 && r.h > 0 ? static_cast<double>(in_label[k]) / (r.w * r.h) : 0.0;
-    if (share > d.label_thick) {
-      d.label_thick = share;
-      d.worst_label = labels[k].name;
+  for (const Label& l : labels) {
+    int shift = InkShift(window, reference, l.at);
+    if (shift > d.ink_shift) {
+      d.ink_shift = shift;
+      d.worst_label = l.name;
     }
   }
   d.mean = static_cast<double>(sum) / (3.0 * w * h);
@@ -220,10 +246,10 @@ class WindowSizePicture : public ::testing::Test {
         IMG_SavePNG(marks, file.c_str());
         SDL_FreeSurface(marks);
       }
-      std::printf("%s %dx%d: mean %.2f thick %d, in a label %.4f (%s)\n", name.c_str(), size.w,
-                  size.h, d.mean, d.thick, d.label_thick, d.worst_label.c_str());
+      std::printf("%s %dx%d: mean %.2f thick %d, ink moved %d (%s)\n", name.c_str(), size.w, size.h,
+                  d.mean, d.thick, d.ink_shift, d.worst_label.c_str());
       EXPECT_LE(d.thick, kMostThick) << name << " at " << size.w << "x" << size.h;
-      EXPECT_LE(d.label_thick, kMostThickInLabel)
+      EXPECT_LE(d.ink_shift, kMostInkShift)
           << name << " at " << size.w << "x" << size.h << ": " << d.worst_label;
       EXPECT_LT(d.mean, 4.0) << name << " at " << size.w << "x" << size.h;
     }
@@ -237,22 +263,41 @@ class WindowSizePicture : public ::testing::Test {
     int x1 = static_cast<int>(std::floor(b.x)) - 1, y1 = static_cast<int>(std::floor(b.y)) - 1;
     return {x0, y0, x1 - x0, y1 - y0};
   }
-  // The rectangles of the labels shown, in window pixels.
+  // The rectangles of the labels shown with nothing drawn over them, in window pixels.
   std::vector<Label> LabelsAt(Size size) {
+    struct Shown {
+      engine::GameObject* g;
+      engine::RectTransform::Rect r;
+      bool label;
+    };
+    std::vector<Shown> shown;
+    for (engine::GameObject* g : eng_.GetModule<engine::EventSystem>().DrawOrder()) {
+      auto* rt = g->transform().AsRect();
+      auto* text = g->FindComponent<engine::Text>();
+      auto* image = g->FindComponent<engine::Image>();
+      bool label = text && text->enabled && text->color.a > 0 && !text->text.empty();
+      bool picture = image && image->enabled && image->color.a > 0;
+      if (rt && (label || picture)) shown.push_back({g, rt->WorldBounds(), label});
+    }
+    auto overlap = [](const engine::RectTransform::Rect& a, const engine::RectTransform::Rect& b) {
+      return std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x) > 1 &&
+             std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > 1;
+    };
     std::vector<Label> out;
     engine::ScreenView view(kScreenW, kScreenH, size.w, size.h);
-    for (engine::GameObject* g : eng_.Objects()) {
-      auto* text = g->FindComponent<engine::Text>();
-      auto* rt = g->transform().AsRect();
-      if (!text || !rt || !text->enabled || text->text.empty() || !g->activeInHierarchy()) {
-        continue;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (!shown[i].label) continue;
+      bool covered = false;
+      for (size_t j = i + 1; j < shown.size() && !covered; ++j) {
+        covered = shown[j].g != shown[i].g && overlap(shown[i].r, shown[j].r);
       }
-      engine::RectTransform::Rect r = rt->WorldBounds();
+      if (covered) continue;
+      const engine::RectTransform::Rect& r = shown[i].r;
       glm::vec2 a = view.ToTarget({r.x, kScreenH - r.y - r.height});
       glm::vec2 b = view.ToTarget({r.x + r.width, kScreenH - r.y});
       int x0 = static_cast<int>(std::floor(a.x)), y0 = static_cast<int>(std::floor(a.y));
       out.push_back(
-          {g->name(),
+          {shown[i].g->name(),
            {x0, y0, static_cast<int>(std::ceil(b.x)) - x0, static_cast<int>(std::ceil(b.y)) - y0}});
     }
     return out;
