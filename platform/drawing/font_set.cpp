@@ -1,6 +1,7 @@
 #include "platform/drawing/font_set.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +68,27 @@ const char* FontSet::PackageOf(Face face) {
   return kFiles[static_cast<int>(face)].package;
 }
 
-TTF_Font* FontSet::Get(Face face, int pixels) {
+TTF_Font* FontSet::Get(Face face, int pixels, float scale) {
+  TTF_Font* font = Open(face, pixels);
+  int f = static_cast<int>(face);
+  if (!font || (size_[f] == pixels && scale_[f] == scale)) return font;
+  if (scale > 0.0f) {
+    // Sizes in points at one dot per inch: a 72nd of a pixel.
+    if (scale_[f] <= 0.0f) TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+    if (TTF_SetFontSizeDPI(font, static_cast<int>(std::lround(pixels * scale * 72.0f)), 1, 1) ==
+        0) {
+      size_[f] = pixels;
+      scale_[f] = scale;
+    }
+    return font;
+  }
+  if (scale_[f] > 0.0f) TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
+  scale_[f] = 0.0f;
+  if (TTF_SetFontSize(font, pixels) == 0) size_[f] = pixels;
+  return font;
+}
+
+TTF_Font* FontSet::Open(Face face, int pixels) {
   int f = static_cast<int>(face);
   if (!ready_) return nullptr;
   if (paths_[f].empty()) {
@@ -78,10 +99,7 @@ TTF_Font* FontSet::Get(Face face, int pixels) {
     }
     return nullptr;
   }
-  if (TTF_Font* font = open_[f]) {
-    if (size_[f] != pixels && TTF_SetFontSize(font, pixels) == 0) size_[f] = pixels;
-    return font;
-  }
+  if (TTF_Font* font = open_[f]) return font;
   // The face keeps its file open for the whole run: close-on-exec, so that no program the game
   // starts (the link opener) inherits it.
   TTF_Font* font = nullptr;

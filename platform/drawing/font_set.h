@@ -29,18 +29,22 @@ class FontSet {
 
   // The face at a pixel size, valid until the next call for that face; or null when its file is
   // missing (said once on stderr, naming the Debian package to install).
-  TTF_Font* Get(Face face, int pixels);
+  // With a scale, at pixels times it, fractions and all, and its letters placed at fractions
+  // of a pixel: a text drawn small keeps the size and the places its letters have drawn large.
+  TTF_Font* Get(Face face, int pixels, float scale = 0.0f);
   // Where a face's file was found; empty when missing.
   const std::string& path(Face face) const { return paths_[static_cast<int>(face)]; }
   // The Debian package that brings a face.
   static const char* PackageOf(Face face);
 
  private:
+  TTF_Font* Open(Face face, int pixels);
   bool ready_ = false;
   std::string paths_[static_cast<int>(Face::kCount)];
   bool reported_[static_cast<int>(Face::kCount)] = {};
   TTF_Font* open_[static_cast<int>(Face::kCount)] = {};
   int size_[static_cast<int>(Face::kCount)] = {};
+  float scale_[static_cast<int>(Face::kCount)] = {};
 };
 
 }  // namespace engine

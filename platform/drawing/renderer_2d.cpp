@@ -83,17 +83,37 @@ RectTransform::Rect Renderer2D::AdCloseButton(int w, int h) {
 void Renderer2D::PaintAhead(const std::string& name, float width, float height, int screenWidth,
                             int screenHeight, int targetWidth, int targetHeight) {
   view_ = ScreenView(screenWidth, screenHeight, targetWidth, targetHeight);
-  sprites_.Get(name, Pixels(width), Pixels(height));
+  sprites_.Get(name, Pixels(width), Pixels(height), view_.scale());
 }
 
 int Renderer2D::Pixels(float screenLength) const {
   return static_cast<int>(std::lround(screenLength * view_.scale()));
 }
 
-void Renderer2D::Snap(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int width, int height) const {
-  if (view_.identity()) return;
+bool Renderer2D::Upright(glm::vec2 tl, glm::vec2 tr, glm::vec2 bl, int width, int height) const {
+  if (view_.identity()) return false;
   glm::vec2 ex = tr - tl, ey = bl - tl;
-  if (std::fabs(ex.y) > 1e-3f || std::fabs(ey.x) > 1e-3f || ex.x <= 0 || ey.y <= 0) return;
+  if (std::fabs(ex.y) > 1e-3f || std::fabs(ey.x) > 1e-3f || ex.x <= 0 || ey.y <= 0) return false;
+  // A picture squeezed by a turn, or stretched, is drawn at the shape it has.
+  return std::fabs(ex.x - width) <= 1.0f && std::fabs(ey.y - height) <= 1.0f;
+}
+
+void Renderer2D::SnapEdges(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int& width,
+                           int& height) const {
+  if (!Upright(tl, tr, bl, width, height)) return;
+  const float left = std::round(tl.x), right = std::round(tr.x);
+  const float top = std::round(tl.y), bottom = std::round(bl.y);
+  if (right <= left || bottom <= top) return;
+  tl = {left, top};
+  tr = {right, top};
+  bl = {left, bottom};
+  width = static_cast<int>(right - left);
+  height = static_cast<int>(bottom - top);
+}
+
+void Renderer2D::SnapCorner(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int width,
+                            int height) const {
+  if (!Upright(tl, tr, bl, width, height)) return;
   tl = glm::round(tl);
   tr = tl + glm::vec2(static_cast<float>(width), 0.0f);
   bl = tl + glm::vec2(0.0f, static_cast<float>(height));
@@ -186,8 +206,9 @@ const Bitmap* Renderer2D::Painted(bool kept, const std::function<const Bitmap&()
 }
 
 const Bitmap* Renderer2D::Sprite(const std::string& name, int width, int height) {
-  return Painted(sprites_.Has(name, width, height),
-                 [&]() -> const Bitmap& { return sprites_.Get(name, width, height); });
+  const float scale = view_.scale();
+  return Painted(sprites_.Has(name, width, height, scale),
+                 [&]() -> const Bitmap& { return sprites_.Get(name, width, height, scale); });
 }
 
 const Bitmap* Renderer2D::TextBlock(const std::string& text, int pixels, int wrapWidth) {
@@ -202,8 +223,10 @@ uint64_t Renderer2D::LabelName(const std::string& text, int pixels, int width, i
 }
 
 const Bitmap* Renderer2D::LabelBlock(const std::string& text, int pixels, int width, int height) {
-  return Painted(text_.HasFitted(text, pixels, width, height),
-                 [&]() -> const Bitmap& { return text_.Fit(text, pixels, width, height); });
+  const float scale = view_.scale();
+  return Painted(text_.HasFittedScaled(text, pixels, width, height, scale), [&]() -> const Bitmap& {
+    return text_.FitScaled(text, pixels, width, height, scale);
+  });
 }
 
 void Renderer2D::DrawAll(Engine& engine, FrameCanvas& c, int width, int height) {
@@ -292,12 +315,12 @@ void Renderer2D::DrawWorld(Engine& engine, FrameCanvas& r, int height) {
     int w = static_cast<int>(std::lround(std::fabs(scale.x) * per_unit));
     int h = static_cast<int>(std::lround(std::fabs(scale.y) * per_unit));
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) continue;
+    SnapEdges(tl, tr, bl, w, h);
     const Bitmap* tex = Sprite(name, w, h);
     if (!tex) continue;
     Rasterizer::Source src = SourceOf(*tex);
     src.offset = offset;
     src.wrap = offset != glm::vec2(0.0f);
-    Snap(tl, tr, bl, w, h);
     if (!cleared) {
       // An opaque upright picture over the whole screen leaves nothing of the clear to see.
       const SDL_Rect& a = view_.area();
@@ -351,21 +374,24 @@ void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
       if (img->sprite.empty()) {
         r.DrawQuad(tl, tr, bl, nullptr, Tint(colour), masks, 0);
       } else if (w > 0 && h > 0 && w <= 8192 && h <= 8192) {
+        SnapEdges(tl, tr, bl, w, h);
         const Bitmap* pic = Sprite(img->sprite, w, h);
         Rasterizer::Source src = pic ? SourceOf(*pic) : Rasterizer::Source{};
-        Snap(tl, tr, bl, w, h);
         if (pic)
           r.DrawQuad(tl, tr, bl, &src, Tint(colour), masks, FrameCanvas::Name(img->sprite, w, h));
       }
     }
     if (draw_text && rt->sizeDelta.x > 0 && rt->sizeDelta.y > 0) {
-      // Target pixels per unit of the rectangle.
-      float sx = glm::length(c[2] - c[1]) / rt->sizeDelta.x * pulse * view_.scale();
-      float sy = glm::length(c[0] - c[1]) / rt->sizeDelta.y * pulse * view_.scale();
+      // Screen pixels per unit of the rectangle: the text is fitted to it as on the screen,
+      // whatever the target's size, then drawn at the target's.
+      float fx = glm::length(c[2] - c[1]) / rt->sizeDelta.x * pulse;
+      float fy = glm::length(c[0] - c[1]) / rt->sizeDelta.y * pulse;
+      // Target pixels per unit.
+      float sx = fx * view_.scale(), sy = fy * view_.scale();
       if (sx <= 0 || sy <= 0) continue;
-      const int fitWidth = static_cast<int>(std::floor(rt->sizeDelta.x * sx));
-      const int fitHeight = static_cast<int>(std::floor(rt->sizeDelta.y * sy));
-      const int pixels = static_cast<int>(std::lround(text->fontSize * sy));
+      const int fitWidth = static_cast<int>(std::floor(rt->sizeDelta.x * fx));
+      const int fitHeight = static_cast<int>(std::floor(rt->sizeDelta.y * fy));
+      const int pixels = static_cast<int>(std::lround(text->fontSize * fy));
       const Bitmap* rendered = LabelBlock(text->text, pixels, fitWidth, fitHeight);
       if (!rendered || rendered->empty()) continue;
       const Bitmap& block = *rendered;
@@ -378,11 +404,12 @@ void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
       };
       glm::vec2 tl = local(-bw / 2, bh / 2), tr = local(bw / 2, bh / 2),
                 bl = local(-bw / 2, -bh / 2);
-      Snap(tl, tr, bl, block.width(), block.height());
+      SnapCorner(tl, tr, bl, block.width(), block.height());
       Rasterizer::Source src = SourceOf(block);
-      // A soft shadow keeps light text readable on light pictures.
-      float px = text->fontSize * sy;
-      glm::vec2 drop{std::max(1.0f, px * 0.05f), std::max(1.0f, px * 0.06f)};
+      // A soft shadow keeps light text readable on light pictures; set off as on the screen.
+      float px = text->fontSize * fy;
+      glm::vec2 drop =
+          glm::vec2(std::max(1.0f, px * 0.05f), std::max(1.0f, px * 0.06f)) * view_.scale();
       uint32_t shadow =
           Premultiply(Hex(0, static_cast<uint8_t>(110 * std::clamp(text->color.a, 0.0f, 1.0f))));
       uint64_t what = LabelName(text->text, pixels, fitWidth, fitHeight);
@@ -423,12 +450,12 @@ void Renderer2D::DrawAds(Engine& engine, FrameCanvas& r, int width, int height) 
   };
   auto picture = [&](const char* name, glm::vec2 tl, glm::vec2 size) {
     int pw = Pixels(size.x), ph = Pixels(size.y);
+    glm::vec2 a = view_.ToTarget(tl), b = view_.ToTarget(tl + size);
+    glm::vec2 ptr{b.x, a.y}, pbl{a.x, b.y};
+    SnapEdges(a, ptr, pbl, pw, ph);
     const Bitmap* pic = Sprite(name, pw, ph);
     if (!pic) return;
     Rasterizer::Source src = SourceOf(*pic);
-    glm::vec2 a = view_.ToTarget(tl), b = view_.ToTarget(tl + size);
-    glm::vec2 ptr{b.x, a.y}, pbl{a.x, b.y};
-    Snap(a, ptr, pbl, pw, ph);
     r.DrawQuad(a, ptr, pbl, &src, 0xffffffffu, {}, FrameCanvas::Name(name, pw, ph));
   };
   if (sdk->stats().bannersOnScreen > 0) {

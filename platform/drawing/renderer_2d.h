@@ -87,9 +87,14 @@ class Renderer2D {
                  uint32_t tint);
   // Clears the screen's part of the target.
   void ClearScreen(FrameCanvas& c);
-  // An upright picture drawn at another size than the screen's goes on whole target pixels at
-  // exactly its painted size, so that it is copied pixel for pixel.
-  void Snap(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int width, int height) const;
+  // Whether a picture of width x height is drawn upright and at that size (not turned, squeezed
+  // or stretched) at another size than the screen's: then it goes on whole target pixels.
+  bool Upright(glm::vec2 tl, glm::vec2 tr, glm::vec2 bl, int width, int height) const;
+  // Rounds such a picture's edges, so that pictures that meet share their edge pixel, and sets
+  // the size to paint it at: the pixels between its edges, copied pixel for pixel.
+  void SnapEdges(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int& width, int& height) const;
+  // Rounds such a block's corner, keeping the size it was drawn at (a text block).
+  void SnapCorner(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int width, int height) const;
   // Target pixels for a length in screen pixels.
   int Pixels(float screenLength) const;
 

@@ -39,10 +39,10 @@ std::vector<float> StarPoints(float cx, float cy, float outer, float inner, int 
 }
 
 // A rounded button face: a darker rim, the face, and a soft highlight on its upper half.
-void Button(Bitmap& b, Rgba face) {
+void Button(Bitmap& b, Rgba face, float u) {
   auto [w, h, s, cx, cy] = SizeOf(b);
   float r = s * 0.22f;
-  float rim = std::max(2.0f, s * 0.05f);
+  float rim = std::max(2.0f * u, s * 0.05f);
   b.FillRoundRect(0, 0, w, h, r, Darker(face));
   b.FillRoundRect(rim, rim, w - 2 * rim, h - 2 * rim * 1.6f, r - rim, face);
   b.FillRoundRect(rim * 2, rim * 1.5f, w - 4 * rim, (h - 2 * rim) * 0.42f, r - rim,
@@ -94,9 +94,9 @@ const Rgba kDarkOutline = Hex(0xB8C0D0);
 
 // A key; a dark one is drawn on a light outline of its own shape, a little narrower so that
 // the outline fits.
-void Key(Bitmap& b, Rgba c, const Rgba* outline = nullptr) {
+void Key(Bitmap& b, Rgba c, float u, const Rgba* outline = nullptr) {
   auto [w, h, s, cx0, cy0] = SizeOf(b);
-  const float o = outline ? std::max(2.0f, s * 0.07f) : 0.0f;
+  const float o = outline ? std::max(2.0f * u, s * 0.07f) : 0.0f;
   auto at = [o, w = w](float f) { return o + (w - 2 * o) * f; };
   float cx = at(0.3f), cy = h * 0.5f, r = s * 0.22f;
   float t = s * 0.13f;
@@ -121,18 +121,18 @@ void Speaker(Bitmap& b, float cx, float cy, float s, Rgba c) {
                 c);
 }
 
-void SoundOn(Bitmap& b, const Ctx&) {
+void SoundOn(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
   Rgba face = Hex(0x49C25B);
-  Button(b, face);
+  Button(b, face, c.scale);
   b.StrokeCircle(cx + s * 0.02f, cy, s * 0.18f, s * 0.05f, kWhite);
   b.FillRoundRect(cx - s * 0.2f, cy - s * 0.3f, s * 0.22f, s * 0.6f, 0, face);
   Speaker(b, cx, cy, s, kWhite);
 }
 
-void SoundOff(Bitmap& b, const Ctx&) {
+void SoundOff(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x8892A6));
+  Button(b, Hex(0x8892A6), c.scale);
   Speaker(b, cx, cy, s, kWhite);
   b.Line(cx + s * 0.08f, cy - s * 0.12f, cx + s * 0.3f, cy + s * 0.12f, s * 0.06f, kWhite);
   b.Line(cx + s * 0.08f, cy + s * 0.12f, cx + s * 0.3f, cy - s * 0.12f, s * 0.06f, kWhite);
@@ -190,16 +190,17 @@ void Checkmark(Bitmap& b, const Ctx&) {
   b.Line(w * 0.42f, h * 0.76f, w * 0.84f, h * 0.24f, s * 0.14f, Hex(SpriteCatalogue::kTickColour));
 }
 
-void Panel(Bitmap& b, const Ctx&) {
+void Panel(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
+  const float u = c.scale;
   // A panel over the whole screen dims what lies beneath around its card.
   float m = 0.0f;
-  if (w >= 1000 && h >= 1800) {
+  if (w >= 1000 * u && h >= 1800 * u) {
     b.FillRoundRect(0, 0, w, h, 0, Hex(0x0B1024, 190));
     m = s * 0.04f;
   }
   b.FillRoundRect(m, m, w - 2 * m, h - 2 * m, s * 0.05f, Hex(0x27345C, 235));
-  b.StrokeRoundRect(m, m, w - 2 * m, h - 2 * m, s * 0.05f, std::max(3.0f, s * 0.008f),
+  b.StrokeRoundRect(m, m, w - 2 * m, h - 2 * m, s * 0.05f, std::max(3.0f * u, s * 0.008f),
                     Hex(0x8FA7E8, 200));
 }
 
@@ -210,21 +211,21 @@ void Close(Bitmap& b, const Ctx&) {
   Cross(b, cx, cy, s * 0.17f, s * 0.1f, kWhite);
 }
 
-void Ok(Bitmap& b, const Ctx&) {
+void Ok(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x49C25B));
+  Button(b, Hex(0x49C25B), c.scale);
   Tick(b, cx, cy - s * 0.03f, s * 0.8f, s * 0.12f, kWhite);
 }
 
-void Cancel(Bitmap& b, const Ctx&) {
+void Cancel(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x8892A6));
+  Button(b, Hex(0x8892A6), c.scale);
   Cross(b, cx, cy - s * 0.03f, s * 0.2f, s * 0.12f, kWhite);
 }
 
-void Settings(Bitmap& b, const Ctx&) {
+void Settings(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x5D6B8C));
+  Button(b, Hex(0x5D6B8C), c.scale);
   float r = s * 0.3f;
   b.FillPolygon(StarPoints(cx, cy, r, r * 0.78f, 8), kWhite);
   b.FillCircle(cx, cy, r * 0.8f, kWhite);
@@ -247,98 +248,98 @@ void Youtube(Bitmap& b, const Ctx&) {
                 kWhite);
 }
 
-void Quit(Bitmap& b, const Ctx&) {
+void Quit(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0xD9534F));
+  Button(b, Hex(0xD9534F), c.scale);
   b.StrokeCircle(cx, cy + s * 0.03f, s * 0.22f, s * 0.07f, kWhite);
   b.FillRoundRect(cx - s * 0.09f, cy - s * 0.3f, s * 0.18f, s * 0.22f, 0, Hex(0xD9534F));
   b.Line(cx, cy - s * 0.28f, cx, cy - s * 0.02f, s * 0.07f, kWhite);
 }
 
-void Globe(Bitmap& b, const Ctx&) {
+void Globe(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x3DA5E8));
+  Button(b, Hex(0x3DA5E8), c.scale);
   b.StrokeCircle(cx, cy, s * 0.28f, s * 0.05f, kWhite);
   b.Line(cx - s * 0.28f, cy, cx + s * 0.28f, cy, s * 0.04f, kWhite);
   b.Line(cx, cy - s * 0.28f, cx, cy + s * 0.28f, s * 0.04f, kWhite);
 }
 
-void Gift(Bitmap& b, const Ctx&) {
+void Gift(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0xF2A23A));
+  Button(b, Hex(0xF2A23A), c.scale);
   b.FillRoundRect(cx - s * 0.25f, cy - s * 0.08f, s * 0.5f, s * 0.32f, s * 0.03f, Hex(0xE8453C));
   b.FillRoundRect(cx - s * 0.28f, cy - s * 0.18f, s * 0.56f, s * 0.12f, s * 0.03f, Hex(0xFF6B5E));
   b.Line(cx, cy - s * 0.18f, cx, cy + s * 0.24f, s * 0.07f, Hex(0xFFD23F));
 }
 
-void Grid(Bitmap& b, const Ctx&) {
+void Grid(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x8E5BD8));
+  Button(b, Hex(0x8E5BD8), c.scale);
   for (int i = 0; i < 4; ++i) {
     float x = cx + (i % 2 ? s * 0.04f : -s * 0.24f), y = cy + (i / 2 ? s * 0.04f : -s * 0.24f);
     b.FillRoundRect(x, y, s * 0.2f, s * 0.2f, s * 0.04f, kWhite);
   }
 }
 
-void Pause(Bitmap& b, const Ctx&) {
+void Pause(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x5D6B8C));
+  Button(b, Hex(0x5D6B8C), c.scale);
   b.FillRoundRect(cx - s * 0.17f, cy - s * 0.2f, s * 0.12f, s * 0.4f, s * 0.03f, kWhite);
   b.FillRoundRect(cx + s * 0.05f, cy - s * 0.2f, s * 0.12f, s * 0.4f, s * 0.03f, kWhite);
 }
 
-void Stop(Bitmap& b, const Ctx&) {
+void Stop(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x5D6B8C));
+  Button(b, Hex(0x5D6B8C), c.scale);
   b.FillRoundRect(cx - s * 0.17f, cy - s * 0.19f, s * 0.34f, s * 0.34f, s * 0.05f, kWhite);
 }
 
-void Home(Bitmap& b, const Ctx&) {
+void Home(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x3DA5E8));
+  Button(b, Hex(0x3DA5E8), c.scale);
   b.FillPolygon({cx, cy - s * 0.26f, cx + s * 0.26f, cy, cx - s * 0.26f, cy}, kWhite);
   b.FillRoundRect(cx - s * 0.17f, cy - s * 0.02f, s * 0.34f, s * 0.24f, 0, kWhite);
 }
 
-void Play(Bitmap& b, const Ctx&) {
+void Play(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x49C25B));
+  Button(b, Hex(0x49C25B), c.scale);
   b.FillPolygon({cx - s * 0.14f, cy - s * 0.22f, cx + s * 0.2f, cy, cx - s * 0.14f, cy + s * 0.22f},
                 kWhite);
 }
 
-void ArrowLeft(Bitmap& b, const Ctx&) {
+void ArrowLeft(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x5D6B8C));
+  Button(b, Hex(0x5D6B8C), c.scale);
   float d = s * 0.22f;
   b.FillPolygon({cx + d * 0.7f, cy - d, cx - d, cy, cx + d * 0.7f, cy + d}, kWhite);
 }
 
-void ArrowRight(Bitmap& b, const Ctx&) {
+void ArrowRight(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x5D6B8C));
+  Button(b, Hex(0x5D6B8C), c.scale);
   float d = s * 0.22f;
   b.FillPolygon({cx - d * 0.7f, cy - d, cx + d, cy, cx - d * 0.7f, cy + d}, kWhite);
 }
 
 void Help(Bitmap& b, const Ctx& c) {
-  Button(b, Hex(0x3DA5E8));
+  Button(b, Hex(0x3DA5E8), c.scale);
   int s = std::min(b.width(), b.height());
   const Bitmap& q = c.text.Render("?", static_cast<int>(s * 0.6f), b.width());
   b.Draw(q, (b.width() - q.width()) / 2, (b.height() - q.height()) / 2);
 }
 
-void Restart(Bitmap& b, const Ctx&) {
+void Restart(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Button(b, Hex(0x3DA5E8));
+  Button(b, Hex(0x3DA5E8), c.scale);
   b.StrokeCircle(cx, cy, s * 0.24f, s * 0.07f, kWhite);
   b.FillPolygon({cx + s * 0.12f, cy - s * 0.36f, cx + s * 0.34f, cy - s * 0.22f, cx + s * 0.1f,
                  cy - s * 0.1f},
                 kWhite);
 }
 
-void PlainButton(Bitmap& b, uint32_t rgb) {
-  Button(b, Hex(rgb));
+void PlainButton(Bitmap& b, uint32_t rgb, float u) {
+  Button(b, Hex(rgb), u);
 }
 
 void Page(Bitmap& b, const Ctx& c) {
@@ -346,7 +347,7 @@ void Page(Bitmap& b, const Ctx& c) {
   b.FillRoundRect(0, 0, w, h, s * 0.02f, Hex(0xE9DFC8));
   b.FillRoundRect(s * 0.015f, s * 0.015f, w - s * 0.03f, h - s * 0.03f, s * 0.02f, Hex(0xFBF6EA));
   for (float y = h * 0.16f; y < h * 0.8f; y += h * 0.07f) {
-    b.Line(w * 0.12f, y, w * 0.88f, y, std::max(2.0f, s * 0.006f), Hex(0xD8CDB5));
+    b.Line(w * 0.12f, y, w * 0.88f, y, std::max(2.0f * c.scale, s * 0.006f), Hex(0xD8CDB5));
   }
   if (c.number.empty()) return;
   Bitmap ink = c.text.Render(c.number, static_cast<int>(s * 0.16f), b.width());
@@ -425,22 +426,23 @@ void Tile(Bitmap& b, Rgba c) {
   b.FillRoundRect(s * 0.06f, s * 0.06f, w - s * 0.12f, h - s * 0.12f, s * 0.1f, c);
 }
 
-void BouncePad(Bitmap& b, const Ctx&) {
-  float w = b.width(), h = b.height();
-  float t = std::max(2.0f, h * 0.12f);
+void BouncePad(Bitmap& b, const Ctx& c) {
+  float w = b.width(), h = b.height(), u = c.scale;
+  float t = std::max(2.0f * u, h * 0.12f);
   b.FillRoundRect(0, h - t * 1.6f, w, t * 1.6f, t * 0.4f, Hex(0x5D6B8C));
   for (int i = 0; i < 4; ++i) {
     float x0 = w * (0.2f + 0.15f * i), x1 = w * (0.275f + 0.15f * i);
-    b.Line(x0, h - t * 1.6f, x1, t * 2.2f, std::max(2.0f, t * 0.5f), Hex(0xB0B8C8));
+    b.Line(x0, h - t * 1.6f, x1, t * 2.2f, std::max(2.0f * u, t * 0.5f), Hex(0xB0B8C8));
   }
   b.FillRoundRect(0, 0, w, t * 2.2f, t * 0.6f, Hex(0x49C25B));
 }
 
-void Floor(Bitmap& b, const Ctx&) {
+void Floor(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  float r = std::min(s * 0.15f, 12.0f);
+  const float u = c.scale;
+  float r = std::min(s * 0.15f, 12.0f * u);
   b.FillRoundRect(0, 0, w, h, r, Hex(0x8B5A2B));
-  b.FillRoundRect(0, 0, w, std::max(3.0f, std::min(h * 0.3f, 24.0f)), r, Hex(0x49C25B));
+  b.FillRoundRect(0, 0, w, std::max(3.0f * u, std::min(h * 0.3f, 24.0f * u)), r, Hex(0x49C25B));
 }
 
 // One square of grass for ground that is tiled across its size.
@@ -458,18 +460,19 @@ void Obstacle(Bitmap& b, const Ctx&) {
   }
 }
 
-void Block(Bitmap& b, Rgba c) {
+void Block(Bitmap& b, Rgba c, float u) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  float r = std::min(s * 0.2f, 14.0f);
+  float r = std::min(s * 0.2f, 14.0f * u);
   b.FillRoundRect(0, 0, w, h, r, Darker(c, 0.7f));
-  b.FillRoundRect(2, 2, w - 4, h - std::max(4.0f, h * 0.15f), r, c);
+  b.FillRoundRect(2 * u, 2 * u, w - 4 * u, h - std::max(4.0f * u, h * 0.15f), r, c);
 }
 
 // A dark block or box with a light edge round it.
-void OutlinedBlock(Bitmap& b, Rgba c) {
+void OutlinedBlock(Bitmap& b, Rgba c, float u) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  Block(b, c);
-  b.StrokeRoundRect(0, 0, w, h, std::min(s * 0.2f, 14.0f), std::max(2.0f, s * 0.12f), kDarkOutline);
+  Block(b, c, u);
+  b.StrokeRoundRect(0, 0, w, h, std::min(s * 0.2f, 14.0f * u), std::max(2.0f * u, s * 0.12f),
+                    kDarkOutline);
 }
 
 void Spike(Bitmap& b, const Ctx&) {
@@ -490,9 +493,10 @@ void Coin(Bitmap& b, const Ctx&) {
   b.StrokeCircle(cx, cy, s * 0.28f, s * 0.05f, Hex(0xE0A82A));
 }
 
-void Goal(Bitmap& b, const Ctx&) {
+void Goal(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
-  b.Line(w * 0.25f, h * 0.06f, w * 0.25f, h * 0.96f, std::max(3.0f, s * 0.07f), Hex(0x5D4A3A));
+  b.Line(w * 0.25f, h * 0.06f, w * 0.25f, h * 0.96f, std::max(3.0f * c.scale, s * 0.07f),
+         Hex(0x5D4A3A));
   b.FillPolygon({w * 0.28f, h * 0.08f, w * 0.9f, h * 0.26f, w * 0.28f, h * 0.44f}, Hex(0x49C25B));
 }
 
@@ -504,10 +508,10 @@ void Crate(Bitmap& b, const Ctx&) {
 }
 
 // The box that takes the ball's lid away: a dark box with a light edge and a red cross.
-void DeleteBox(Bitmap& b, const Ctx&) {
+void DeleteBox(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
   b.FillRoundRect(0, 0, w, h, s * 0.12f, Hex(0x3C4150));
-  b.StrokeRoundRect(0, 0, w, h, s * 0.12f, std::max(2.0f, s * 0.08f), kDarkOutline);
+  b.StrokeRoundRect(0, 0, w, h, s * 0.12f, std::max(2.0f * c.scale, s * 0.08f), kDarkOutline);
   Cross(b, cx, cy, s * 0.26f, s * 0.14f, Hex(0xE8453C));
 }
 
@@ -520,10 +524,10 @@ void Fly(Bitmap& b, const Ctx&) {
   b.FillCircle(cx, cy, s * 0.24f, Hex(0x3DA5E8));
 }
 
-void JoystickPad(Bitmap& b, const Ctx&) {
+void JoystickPad(Bitmap& b, const Ctx& c) {
   auto [w, h, s, cx, cy] = SizeOf(b);
   b.FillCircle(cx, cy, s * 0.48f, Hex(0x1B1F2A, 110));
-  b.StrokeCircle(cx, cy, s * 0.48f, std::max(2.0f, s * 0.03f), Hex(0xFFFFFF, 150));
+  b.StrokeCircle(cx, cy, s * 0.48f, std::max(2.0f * c.scale, s * 0.03f), Hex(0xFFFFFF, 150));
 }
 
 void JoystickKnob(Bitmap& b, const Ctx&) {
@@ -548,10 +552,10 @@ const std::vector<SpriteCatalogue::Entry>& SpriteCatalogue::Entries() {
       {"bg_consent", [](B b, C) { StillBackground(b, 0x1F4E6B, 0x4FA3A5, 0xC0A5u); }},
       {"SkyMaterial", ScrollingSky},
       // Menu and panel buttons.
-      {"btn_stage", [](B b, C) { PlainButton(b, 0x3DA5E8); }},
-      {"btn_wide", [](B b, C) { PlainButton(b, 0x2FB7A5); }},
-      {"btn_language_item", [](B b, C) { PlainButton(b, 0x3DA5E8); }},
-      {"button", [](B b, C) { PlainButton(b, 0x3DA5E8); }},
+      {"btn_stage", [](B b, C c) { PlainButton(b, 0x3DA5E8, c.scale); }},
+      {"btn_wide", [](B b, C c) { PlainButton(b, 0x2FB7A5, c.scale); }},
+      {"btn_language_item", [](B b, C c) { PlainButton(b, 0x3DA5E8, c.scale); }},
+      {"button", [](B b, C c) { PlainButton(b, 0x3DA5E8, c.scale); }},
       {"btn_language", Globe},
       {"btn_more", Grid},
       {"btn_moregames", Grid},
@@ -599,8 +603,8 @@ const std::vector<SpriteCatalogue::Entry>& SpriteCatalogue::Entries() {
       {"hero", Hero},
       {"dust", Dust},
       {"ground", Floor},
-      {"platform", [](B b, C) { Block(b, Hex(0x8892A6)); }},
-      {"wall", [](B b, C) { Block(b, Hex(0x8892A6)); }},
+      {"platform", [](B b, C c) { Block(b, Hex(0x8892A6), c.scale); }},
+      {"wall", [](B b, C c) { Block(b, Hex(0x8892A6), c.scale); }},
       {"bounce_pad", BouncePad},
       {"spike", Spike},
       {"goal", Goal},
@@ -608,13 +612,13 @@ const std::vector<SpriteCatalogue::Entry>& SpriteCatalogue::Entries() {
       {"ball", [](B b, C) { Ball(b, Hex(kBallColour)); }},
       {"floor", Floor},
       {"pad", BouncePad},
-      {"key", [](B b, C) { Key(b, Hex(0xFFD23F)); }},
-      {"key_red", [](B b, C) { Key(b, Hex(0xE8453C)); }},
-      {"key_blue", [](B b, C) { Key(b, Hex(0x3D7BE8)); }},
-      {"key_black", [](B b, C) { Key(b, Hex(0x2A2A33), &kDarkOutline); }},
-      {"box_red", [](B b, C) { Block(b, Hex(0xE8453C)); }},
-      {"box_blue", [](B b, C) { Block(b, Hex(0x3D7BE8)); }},
-      {"box_black", [](B b, C) { OutlinedBlock(b, Hex(0x2A2A33)); }},
+      {"key", [](B b, C c) { Key(b, Hex(0xFFD23F), c.scale); }},
+      {"key_red", [](B b, C c) { Key(b, Hex(0xE8453C), c.scale); }},
+      {"key_blue", [](B b, C c) { Key(b, Hex(0x3D7BE8), c.scale); }},
+      {"key_black", [](B b, C c) { Key(b, Hex(0x2A2A33), c.scale, &kDarkOutline); }},
+      {"box_red", [](B b, C c) { Block(b, Hex(0xE8453C), c.scale); }},
+      {"box_blue", [](B b, C c) { Block(b, Hex(0x3D7BE8), c.scale); }},
+      {"box_black", [](B b, C c) { OutlinedBlock(b, Hex(0x2A2A33), c.scale); }},
       {"box_secret", Crate},
       {"box_delete", DeleteBox},
       {"tile_white", [](B b, C) { Tile(b, Hex(0xF4F4F4)); }},
@@ -626,10 +630,10 @@ const std::vector<SpriteCatalogue::Entry>& SpriteCatalogue::Entries() {
       {"cube", Crate},
       {"cube_red", [](B b, C) { Tile(b, Hex(0xE8453C)); }},
       {"map_tile", [](B b, C) { Tile(b, Hex(0x3DA5E8)); }},
-      {"jump_block", [](B b, C) { Block(b, Hex(0xF2A23A)); }},
+      {"jump_block", [](B b, C c) { Block(b, Hex(0xF2A23A), c.scale); }},
       {"goal_pad", [](B b, C) { Tile(b, Hex(0x49C25B)); }},
       {"son_ball", [](B b, C) { Ball(b, Hex(0x3D7BE8)); }},
-      {"mover", [](B b, C) { Block(b, Hex(0x8E5BD8)); }},
+      {"mover", [](B b, C c) { Block(b, Hex(0x8E5BD8), c.scale); }},
       {"joystick_pad", JoystickPad},
       {"joystick_knob", JoystickKnob},
   };
@@ -654,10 +658,10 @@ const SpriteCatalogue::Entry* SpriteCatalogue::Find(std::string_view name, std::
   return nullptr;
 }
 
-void SpriteCatalogue::PaintPlaceholder(Bitmap& b) {
+void SpriteCatalogue::PaintPlaceholder(Bitmap& b, float scale) {
   auto [w, h, s, cx, cy] = SizeOf(b);
   b.FillRoundRect(0, 0, w, h, 0, Hex(kPlaceholderColour));
-  Cross(b, cx, cy, s * 0.3f, std::max(2.0f, s * 0.08f), Hex(0x000000));
+  Cross(b, cx, cy, s * 0.3f, std::max(2.0f * scale, s * 0.08f), Hex(0x000000));
 }
 
 }  // namespace engine

@@ -17,6 +17,9 @@ class SpriteCatalogue {
   struct Context {
     TextRenderer& text;
     std::string number;  // a family's digits; empty for an exact name
+    // Target pixels per screen pixel: a painter's fixed lengths are screen pixels times this,
+    // so that a picture painted small is the screen's picture made small.
+    float scale = 1.0f;
   };
   using Painter = void (*)(Bitmap&, const Context&);
   struct Entry {
@@ -33,7 +36,7 @@ class SpriteCatalogue {
   static const Entry* Find(std::string_view name, std::string* number = nullptr);
   static const std::vector<Entry>& Entries();
   // A plain, plainly visible picture for a name the catalogue lacks.
-  static void PaintPlaceholder(Bitmap& b);
+  static void PaintPlaceholder(Bitmap& b, float scale = 1.0f);
 
   // The colours that tests and players look for.
   static constexpr uint32_t kStarColour = 0xFFC928;

@@ -30,16 +30,16 @@ class SpriteLibrary {
   // Starts a frame: the pictures it uses from now on are kept until the next one.
   void NewFrame() { ++frame_; }
 
-  // The sprite at a size in pixels.
-  const Bitmap& Get(const std::string& name, int width, int height);
+  // The sprite at a size in pixels, painted for a target of `scale` pixels per screen pixel.
+  const Bitmap& Get(const std::string& name, int width, int height, float scale = 1.0f);
   // Whether Get with these arguments would return a kept picture without painting it.
-  bool Has(const std::string& name, int width, int height) const;
+  bool Has(const std::string& name, int width, int height, float scale = 1.0f) const;
   // Paints the sprites every screen starts with, so the first frames need not.
   void Warm();
 
   // Paints one sprite; a name the catalogue lacks gets the placeholder, said once on an error
   // line. Exposed for tests.
-  Bitmap Paint(const std::string& name, int width, int height);
+  Bitmap Paint(const std::string& name, int width, int height, float scale = 1.0f);
   size_t bytes() const { return bytes_; }
 
  private:

@@ -10,6 +10,10 @@ namespace {
 constexpr size_t kCacheLimit = 768;
 // What the kept text blocks may take together.
 constexpr size_t kCacheBytes = 4u << 20;
+// The smallest size a label is made to fit its rectangle.
+constexpr int kSmallest = 8;
+// A wrap width no line reaches: the lines are already broken.
+constexpr int kUnwrapped = 1 << 20;
 
 bool RightToLeft(TextRenderer::Script s) {
   return s == TextRenderer::Script::Arabic || s == TextRenderer::Script::Hebrew;
@@ -147,7 +151,7 @@ FontSet::Face TextRenderer::FaceFor(Script s, FontSet::Face cjk) const {
 FontSet::Face TextRenderer::FaceOf(char32_t cp, FontSet::Face preferred, int pixels, bool* found) {
   using F = FontSet::Face;
   auto has = [&](F face) {
-    TTF_Font* f = fonts_.Get(face, pixels);
+    TTF_Font* f = fonts_.Get(face, pixels, fine_scale_);
     return f && TTF_GlyphIsProvided32(f, cp);
   };
   if (found) *found = true;
@@ -171,7 +175,7 @@ int TextRenderer::MissingGlyphs(const std::string& utf8) {
 }
 
 TTF_Font* TextRenderer::Prepare(const Run& r, int pixels) {
-  TTF_Font* f = fonts_.Get(r.face, pixels);
+  TTF_Font* f = fonts_.Get(r.face, pixels, fine_scale_);
   if (!f) return nullptr;
   TTF_SetFontScriptName(f, HarfBuzzName(r.script));
   TTF_SetFontDirection(f, RightToLeft(r.script) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
@@ -220,8 +224,9 @@ TextRenderer::Segment TextRenderer::Draw(const Run& r, int pixels) {
 
 namespace {
 
-std::string RenderKey(const std::string& utf8, int pixels, int wrapWidth) {
-  return std::to_string(std::clamp(pixels, 4, 400)) + "/" + std::to_string(std::max(wrapWidth, 1)) +
+std::string RenderKey(const std::string& utf8, int pixels, int wrapWidth, float scale = 0.0f) {
+  return (scale > 0.0f ? std::to_string(scale) + "~" : std::string()) +
+         std::to_string(std::clamp(pixels, 4, 400)) + "/" + std::to_string(std::max(wrapWidth, 1)) +
          "/" + utf8;
 }
 
@@ -241,10 +246,18 @@ bool TextRenderer::HasFitted(const std::string& utf8, int pixels, int width, int
   return it != fitted_.end() && HasRendered(utf8, it->second, width);
 }
 
+bool TextRenderer::HasFittedScaled(const std::string& utf8, int pixels, int width, int height,
+                                   float scale) const {
+  if (scale == 1.0f) return HasFitted(utf8, pixels, width, height);
+  auto it = fitted_scaled_.find(FitKey(utf8, pixels, width, height) + "@" + std::to_string(scale));
+  return it != fitted_scaled_.end() &&
+         cache_.count(RenderKey(it->second.text, it->second.pixels, kUnwrapped, scale)) > 0;
+}
+
 const Bitmap& TextRenderer::Render(const std::string& utf8, int pixels, int wrapWidth) {
   pixels = std::clamp(pixels, 4, 400);
   wrapWidth = std::max(wrapWidth, 1);
-  std::string key = RenderKey(utf8, pixels, wrapWidth);
+  std::string key = RenderKey(utf8, pixels, wrapWidth, fine_scale_);
   ++clock_;
   if (auto it = cache_.find(key); it != cache_.end()) {
     it->second.used = clock_;
@@ -277,7 +290,6 @@ const Bitmap& TextRenderer::Fit(const std::string& utf8, int pixels, int width, 
   if (fitted_.size() >= kCacheLimit) fitted_.clear();
   int size = pixels;
   // Smaller by the share that overflows, at least a pixel a step, down to a legible floor.
-  constexpr int kSmallest = 8;
   for (int step = 0; step < 24; ++step) {
     const Bitmap& b = Render(utf8, size, width);
     if ((b.width() <= width && b.height() <= height) || size <= kSmallest) break;
@@ -290,7 +302,46 @@ const Bitmap& TextRenderer::Fit(const std::string& utf8, int pixels, int width, 
   return Render(utf8, size, width);
 }
 
+const Bitmap& TextRenderer::FitScaled(const std::string& utf8, int pixels, int width, int height,
+                                      float scale) {
+  if (scale == 1.0f) return Fit(utf8, pixels, width, height);
+  pixels = std::clamp(pixels, 4, 400);
+  width = std::max(width, 1);
+  std::string key = FitKey(utf8, pixels, width, height) + "@" + std::to_string(scale);
+  auto it = fitted_scaled_.find(key);
+  if (it == fitted_scaled_.end()) {
+    if (fitted_scaled_.size() >= kCacheLimit) fitted_scaled_.clear();
+    // As Fit chooses at the screen's size, but measured rather than drawn.
+    int size = pixels;
+    Laid laid;
+    for (int step = 0; step < 24; ++step) {
+      laid = Lines(utf8, size, width);
+      Extent e = Measure(laid, size);
+      if ((e.width <= width && e.height <= height) || size <= kSmallest) break;
+      float share = std::min(e.width > width ? static_cast<float>(width) / e.width : 1.0f,
+                             e.height > height ? static_cast<float>(height) / e.height : 1.0f);
+      int next = static_cast<int>(std::floor(size * std::max(share, 0.5f)));
+      size = std::max(kSmallest, std::min(size - 1, next));
+    }
+    // Its lines as the screen breaks them, each ended by a new line.
+    std::u32string broken;
+    for (size_t i = 0; i < laid.lines.size(); ++i) {
+      if (i > 0) broken.push_back(U'\n');
+      for (const Run& r : laid.lines[i]) broken += r.text;
+    }
+    it = fitted_scaled_.emplace(key, Scaled{Encode(broken), size}).first;
+  }
+  fine_scale_ = scale;
+  const Bitmap& b = Render(it->second.text, it->second.pixels, kUnwrapped);
+  fine_scale_ = 0.0f;
+  return b;
+}
+
 Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) {
+  return Draw(Lines(utf8, pixels, wrapWidth), pixels);
+}
+
+TextRenderer::Laid TextRenderer::Lines(const std::string& utf8, int pixels, int wrapWidth) {
   std::u32string text = Decode(utf8);
   // The scripts: characters common to all take the script before them (else the one after).
   std::vector<Script> scripts(text.size());
@@ -305,7 +356,8 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
   FontSet::Face cjk = hangul ? FontSet::Face::Korean
                       : kana ? FontSet::Face::Japanese
                              : FontSet::Face::ChineseSimplified;
-  bool rtl = RightToLeft(paragraph);
+  Laid laid;
+  laid.rtl = RightToLeft(paragraph);
   Script last = paragraph == Script::Common ? Script::Latin : paragraph;
   for (auto& s : scripts) {
     if (s == Script::Common) s = last;
@@ -343,7 +395,8 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
   }
 
   // Lines of words, greedy.
-  std::vector<std::vector<Run>> lines(1);
+  std::vector<std::vector<Run>>& lines = laid.lines;
+  lines.resize(1);
   int line_width = 0;
   for (auto& w : words) {
     if (w.newline) {
@@ -367,7 +420,42 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
     }
     line_width += full;
   }
+  for (auto& line : lines) {
+    if (!line.empty()) {
+      auto& t = line.back().text;
+      while (!t.empty() && IsSpace(t.back())) t.pop_back();
+    }
+  }
+  return laid;
+}
 
+TextRenderer::Extent TextRenderer::Measure(const Laid& laid, int pixels) {
+  int base_ascent = 0, base_descent = 0;
+  if (TTF_Font* f = fonts_.Get(FontSet::Face::Latin, pixels, fine_scale_)) {
+    base_ascent = TTF_FontAscent(f);
+    base_descent = -TTF_FontDescent(f);
+  }
+  Extent e;
+  for (const auto& line : laid.lines) {
+    int width = 0, ascent = base_ascent, descent = base_descent;
+    for (const Run& run : line) {
+      if (run.text.empty()) continue;
+      TTF_Font* f = Prepare(run, pixels);
+      if (!f) continue;
+      ascent = std::max(ascent, TTF_FontAscent(f));
+      descent = std::max(descent, -TTF_FontDescent(f));
+      width += Measure(run, pixels);
+    }
+    e.width = std::max(e.width, width);
+    e.height += ascent + descent;
+    e.lines.push_back(ascent + descent);
+  }
+  return e;
+}
+
+Bitmap TextRenderer::Draw(Laid laid, int pixels) {
+  const bool rtl = laid.rtl;
+  std::vector<std::vector<Run>>& lines = laid.lines;
   // Each line drawn run by run on a common baseline.
   struct DrawnLine {
     std::vector<Segment> segments;
@@ -375,16 +463,24 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
   };
   std::vector<DrawnLine> drawn;
   int base_ascent = 0, base_descent = 0;
-  if (TTF_Font* f = fonts_.Get(FontSet::Face::Latin, pixels)) {
+  if (TTF_Font* f = fonts_.Get(FontSet::Face::Latin, pixels, fine_scale_)) {
     base_ascent = TTF_FontAscent(f);
     base_descent = -TTF_FontDescent(f);
   }
+  // A text drawn at a scale sets its lines as the screen does, each at its scaled place.
+  std::vector<int> tops;
+  if (const float scale = fine_scale_; scale > 0.0f) {
+    fine_scale_ = 0.0f;
+    const Extent screen = Measure(laid, pixels);
+    fine_scale_ = scale;
+    int at = 0;
+    for (int h : screen.lines) {
+      tops.push_back(static_cast<int>(std::lround(at * scale)));
+      at += h;
+    }
+  }
   int width = 0, height = 0;
   for (auto& line : lines) {
-    if (!line.empty()) {
-      auto& t = line.back().text;
-      while (!t.empty() && IsSpace(t.back())) t.pop_back();
-    }
     DrawnLine d;
     d.ascent = base_ascent;
     d.descent = base_descent;
@@ -398,12 +494,15 @@ Bitmap TextRenderer::Layout(const std::string& utf8, int pixels, int wrapWidth) 
     }
     if (rtl) std::reverse(d.segments.begin(), d.segments.end());
     width = std::max(width, d.width);
-    height += d.ascent + d.descent;
+    height = tops.empty() ? height + d.ascent + d.descent
+                          : std::max(height, tops[drawn.size()] + d.ascent + d.descent);
     drawn.push_back(std::move(d));
   }
   Bitmap out(width, height);
   int y = 0;
-  for (auto& d : drawn) {
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const DrawnLine& d = drawn[i];
+    if (!tops.empty()) y = tops[i];
     int x = (width - d.width) / 2;
     for (auto& s : d.segments) {
       out.Draw(s.image, x, y + d.ascent - s.ascent);
