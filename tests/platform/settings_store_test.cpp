@@ -644,5 +644,118 @@ TEST(SettingsStoreTest, TheLastCommitWaitsForTheLockButNotForever) {
   EXPECT_EQ(SettingsStore::OpenFile(path, nullptr)->GetInt("StageSwich2"), 1);
 }
 
+TEST(SettingsStoreTest, AStoreTakenAwayDuringTheRunIsWrittenAgainAtItsPath) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> takeAway;
+    bool renamed;  // the store still lives under path + ".old"
+  };
+  const Case cases[] = {
+      {"removed with its log and index",
+       [](const std::string& path) {
+         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+       },
+       false},
+      {"renamed alone", [](const std::string& path) { fs::rename(path, path + ".old"); }, true},
+      {"renamed with its log and index",
+       [](const std::string& path) {
+         for (const char* suffix : {"", "-wal", "-shm"})
+           fs::rename(path + suffix, path + ".old" + suffix);
+       },
+       true},
+      {"its folder removed",
+       [](const std::string& path) { fs::remove_all(fs::path(path).parent_path()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("data/prefs.db");
+    ErrorLog log;
+    auto store = SettingsStore::OpenFile(path, log.Sink());
+    store->SetInt("AgreeSceneCheck", 1);
+    store->SetInt("StagePoint1", 150);
+    store->CommitFrame();
+    c.takeAway(path);
+    store->SetInt("StageSwich2", 1);
+    store->CommitFrame();
+    store->SetInt("StagePoint2", 100);
+    store->CommitFrame();
+    EXPECT_TRUE(store->FinalCommit(std::chrono::milliseconds(0)).empty());
+    store.reset();
+    ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+    EXPECT_NE(log.lines[0].find("\"" + path + "\""), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("every key"), std::string::npos) << log.lines[0];
+
+    ErrorLog reopenLog;
+    const auto reopened = SettingsStore::OpenFile(path, reopenLog.Sink());
+    const std::vector<std::pair<std::string, int>> all = {
+        {"AgreeSceneCheck", 1}, {"StagePoint1", 150}, {"StagePoint2", 100}, {"StageSwich2", 1}};
+    EXPECT_EQ(reopened->All(), all);
+    EXPECT_TRUE(reopenLog.lines.empty()) << ::testing::PrintToString(reopenLog.lines);
+    if (c.renamed) {
+      // The renamed file keeps what the store held when it was renamed.
+      const auto old = SettingsStore::OpenFile(path + ".old", nullptr);
+      const std::vector<std::pair<std::string, int>> before = {{"AgreeSceneCheck", 1},
+                                                               {"StagePoint1", 150}};
+      EXPECT_EQ(old->All(), before);
+    }
+  }
+}
+
+TEST(SettingsStoreTest, AStoreThatCannotBeWrittenAgainNamesEveryKeyAtTheEnd) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  ErrorLog log;
+  auto store = SettingsStore::OpenFile(path, log.Sink());
+  store->SetInt("AgreeSceneCheck", 1);
+  store->CommitFrame();
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+  fs::create_directory(path);  // nothing can be written there now
+  store->SetInt("StageSwich2", 1);
+  store->CommitFrame();
+  store->CommitFrame();
+  EXPECT_EQ(store->FinalCommit(std::chrono::milliseconds(0)),
+            (std::vector<std::string>{"AgreeSceneCheck", "StageSwich2"}));
+  ASSERT_EQ(log.lines.size(), 2u) << ::testing::PrintToString(log.lines);
+  EXPECT_NE(log.lines[0].find("\"" + path + "\""), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[1].find("AgreeSceneCheck, StageSwich2"), std::string::npos) << log.lines[1];
+  EXPECT_TRUE(fs::is_directory(path));
+}
+
+// Child process: opens store after store, each with a live log beside it, and never ends.
+[[noreturn]] void OpenStoresForever(const std::vector<std::string>& paths, const std::string& tmp) {
+  setenv("TMPDIR", tmp.c_str(), 1);
+  for (const std::string& path : paths) SettingsStore::OpenFile(path, nullptr).reset();
+  for (;;) pause();
+}
+
+TEST(SettingsStoreTest, AKillWhileOpeningLeavesNoCopyOfTheStore) {
+  TempDir dir;
+  TempDir tmp;
+  const std::string model = dir.File("model.db");
+  WriteDatabaseWithLiveLog(
+      model, std::string(kPrefs) +
+                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                 "WHERE i < 999) INSERT INTO prefs SELECT 'StagePoint' || i, i FROM n");
+  // Different delays land the kill at different points of opening.
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+      const std::string path = dir.File(std::to_string(round) + "_" + std::to_string(i) + ".db");
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::copy_file(model + suffix, path + suffix);
+      paths.push_back(path);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) OpenStoresForever(paths, tmp.File(""));
+    usleep(1000 + round * 1700);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(fs::is_empty(tmp.File(""))) << "a copy was left in the temporary folder";
+  }
+}
+
 }  // namespace
 }  // namespace engine
