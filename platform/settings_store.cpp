@@ -331,7 +331,8 @@ Contents Probe(const std::string& path, SettingsStore::Origin origin, bool* exis
 struct Writer {
   Fault fault = Fault::kNone;
   std::string reason;
-  DbPtr db;  // declared before the statements, so it is closed after them
+  bool foreign = false;  // its own read found a file that is not a store of the game
+  DbPtr db;              // declared before the statements, so it is closed after them
   StatementPtr begin, upsert, commit, rollback;
   Contents contents;
 };
@@ -360,8 +361,13 @@ Writer OpenWriter(const std::string& path) {
   // Read again under this connection's locks: the probe's view may be a moment old.
   Writer writer;
   writer.contents = Read(raw);
-  if (writer.contents.fault != Fault::kNone)
-    return CannotWrite(Fault::kSurroundings, writer.contents.reason);
+  if (writer.contents.fault != Fault::kNone) {
+    // Not this connection's to checkpoint on closing: the file stays as it is, its log included.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Writer failed = CannotWrite(Fault::kSurroundings, writer.contents.reason);
+    failed.foreign = writer.contents.fault == Fault::kContent && !writer.contents.ours;
+    return failed;
+  }
   // Frame commits need not wait for the disk; Save() syncs.
   rc = sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && writer.contents.needsTable) {
@@ -423,16 +429,17 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, 
   store->file_ = path;
   const std::string quoted = store->Quoted();
 
-  bool exists = false;
-  Contents read = Probe(path, origin, &exists);
-  if (read.fault == Fault::kForeign) {
+  const auto refuse = [&](const std::string& why) {
     if (refusal != nullptr) {
-      *refusal = "the settings store " + quoted + " is not a store of this game (" + read.reason +
+      *refusal = "the settings store " + quoted + " is not a store of this game (" + why +
                  ") and is left as it was; to start afresh, name another file with --store or "
                  "move this one away";
     }
     return nullptr;
-  }
+  };
+  bool exists = false;
+  Contents read = Probe(path, origin, &exists);
+  if (read.fault == Fault::kForeign) return refuse(read.reason);
   std::error_code ec;
   const fs::path folder = fs::path(path).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);  // a failure shows when opening
@@ -461,6 +468,8 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, 
   }
 
   Writer writer = OpenWriter(path);
+  // The probe could not look (another program had the file locked), the writer could.
+  if (read.unchecked && writer.foreign && origin == Origin::kNamed) return refuse(writer.reason);
   if (writer.fault == Fault::kNone) read = std::move(writer.contents);
   for (const std::string& why : read.skipped)
     store->LogError("SettingsStore: " + quoted + ": skipped the row of " + why);

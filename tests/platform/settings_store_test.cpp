@@ -795,6 +795,7 @@ TEST(SettingsStoreTest, APathThatIsNotAStoreOfTheGameIsRefusedAndLeftAsItWas) {
     std::function<void(const std::string& path)> make;
     Origin origin;
     const char* why;
+    bool readByItsProgram = false;  // another connection reads it meanwhile
   };
   const auto bytes = [](std::string text) {
     return [text](const std::string& path) { WriteBytes(path, text); };
@@ -828,6 +829,13 @@ TEST(SettingsStoreTest, APathThatIsNotAStoreOfTheGameIsRefusedAndLeftAsItWas) {
                                   "INSERT INTO scores VALUES('me', 5)");
        },
        Origin::kNamed, "no prefs table"},
+      {"another program's database with a live log, while it reads",
+       [](const std::string& p) {
+         WriteDatabaseWithLiveLog(p,
+                                  "CREATE TABLE scores(player TEXT, points INTEGER);"
+                                  "INSERT INTO scores VALUES('me', 5)");
+       },
+       Origin::kNamed, "no prefs table", true},
       {"a prefs table of another shape",
        plain("CREATE TABLE prefs(name TEXT PRIMARY KEY, amount INTEGER NOT NULL)"), Origin::kNamed,
        "another shape"},
@@ -843,12 +851,19 @@ TEST(SettingsStoreTest, APathThatIsNotAStoreOfTheGameIsRefusedAndLeftAsItWas) {
     TempDir dir;
     const std::string path = dir.File("prefs.db");
     c.make(path);
+    sqlite3* reader = nullptr;
+    if (c.readByItsProgram) {
+      ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+      ASSERT_EQ(
+          sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM scores", nullptr, nullptr, nullptr),
+          SQLITE_OK);
+    }
     std::vector<Snapshot> before;
     for (const char* suffix : {"", "-wal", "-shm"}) before.emplace_back(path + suffix);
 
     ErrorLog log;
     std::string refusal;
-    EXPECT_EQ(SettingsStore::OpenFile(path, log.Sink(), c.origin, &refusal), nullptr);
+    EXPECT_EQ(SettingsStore::OpenFile(path, log.Sink(), c.origin, &refusal).get(), nullptr);
     EXPECT_NE(refusal.find("\"" + path + "\""), std::string::npos) << refusal;
     EXPECT_NE(refusal.find(c.why), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("name another file with --store or move this one away"),
@@ -860,6 +875,7 @@ TEST(SettingsStoreTest, APathThatIsNotAStoreOfTheGameIsRefusedAndLeftAsItWas) {
           << "file " << i << " changed";
     }
     EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".corrupt-1")));
+    sqlite3_close(reader);
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
