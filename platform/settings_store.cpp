@@ -254,7 +254,7 @@ const char* KindOf(mode_t mode) {
   if (S_ISBLK(mode)) return "a block device";
   if (S_ISSOCK(mode)) return "a socket";
   if (S_ISDIR(mode)) return "a folder";
-  return "not a regular file";
+  return "something else";
 }
 
 // The first bytes of a regular file, read without waiting: what the path names is checked before
@@ -266,21 +266,23 @@ bool ReadHeader(const std::string& path, char* header, size_t size, ssize_t* got
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular) {
     *why = Failed(Fault::kForeign, std::string("it is ") + KindOf(st.st_mode) + ", not a file");
     ::close(fd);
     return false;
   }
   *got = 0;
-  for (ssize_t n; static_cast<size_t>(*got) < size; *got += n) {
-    n = ::read(fd, header + *got, size - static_cast<size_t>(*got));
-    if (n < 0 && errno == EINTR) n = 0;
+  while (static_cast<size_t>(*got) < size) {
+    const ssize_t n = ::read(fd, header + *got, size - static_cast<size_t>(*got));
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *why = Failed(Fault::kSurroundings, "it cannot be read");
       ::close(fd);
       return false;
     }
     if (n == 0) break;
+    *got += n;
   }
   ::close(fd);
   return true;
