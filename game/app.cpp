@@ -93,15 +93,21 @@ int App::Run(const std::vector<std::string>& args) {
     running = nullptr;
     // Lines from opening wait for the engine's log; later ones go to it as they happen.
     std::vector<std::string> store_errors;
+    auto log_error = [&](const std::string& line) {
+      if (running) {
+        running->log().Write(engine::LogLevel::Error, line);
+      } else {
+        store_errors.push_back(line);
+      }
+    };
+    // A file the player named is never taken over: one that is not the game's is refused.
+    const auto origin = options->store ? engine::SettingsStore::Origin::kNamed
+                                       : engine::SettingsStore::Origin::kDefault;
+    std::string refusal;
     auto store = demo_store
                      ? engine::SettingsStore::InMemory()
-                     : engine::SettingsStore::OpenFile(store_path, [&](const std::string& line) {
-                         if (running) {
-                           running->log().Write(engine::LogLevel::Error, line);
-                         } else {
-                           store_errors.push_back(line);
-                         }
-                       });
+                     : engine::SettingsStore::OpenFile(store_path, log_error, origin, &refusal);
+    if (!store) return Refuse(refusal);
 
     engine::EngineConfig config;
     config.device.platform = options->platform;

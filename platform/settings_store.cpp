@@ -3,18 +3,21 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <system_error>
 #include <thread>
+
+#include "platform/headless/error_word.h"
 
 namespace engine {
 namespace {
@@ -35,9 +38,10 @@ struct FinalizeStatement {
 using DbPtr = std::unique_ptr<sqlite3, CloseDb>;
 using StatementPtr = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-// Whose fault a failed open is: the file's content (it is moved aside) or its surroundings
-// (locked by another process, full disk, no permission: the file stays for the next start).
-enum class Fault { kNone, kContent, kSurroundings };
+// Whose fault a failed open is: the file's content (it is moved aside), its surroundings (locked
+// by another process, full disk, no permission: the file stays for the next start), or the path
+// names something that is not the game's (refused, and left as it is).
+enum class Fault { kNone, kContent, kSurroundings, kForeign };
 
 Fault FaultOf(int rc) {
   switch (rc & 0xff) {
@@ -50,8 +54,9 @@ Fault FaultOf(int rc) {
   }
 }
 
+// SQLite's messages can quote the file's own schema, and its reports span lines.
 std::string ErrorText(sqlite3* db, int rc) {
-  return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return ErrorWord::Shown(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
 bool EqualsNoCase(const std::string& a, const char* b) {
@@ -120,11 +125,8 @@ std::string Describe(sqlite3_stmt* stmt, int column) {
       return "NULL";
     case SQLITE_BLOB:
       return "a blob";
-    case SQLITE_TEXT: {
-      std::string text = ColumnText(stmt, column);
-      if (text.size() > 40) text = text.substr(0, 40) + "...";
-      return "'" + text + "'";
-    }
+    case SQLITE_TEXT:
+      return "'" + ErrorWord::Shown(ColumnText(stmt, column)) + "'";
     default:
       return ColumnText(stmt, column);
   }
@@ -136,29 +138,25 @@ struct Contents {
   std::string reason;
   bool needsTable = false;  // an empty database: the table is made when it is first written
   bool unchecked = false;   // could not be looked at safely: the writer's own read decides
+  bool ours = false;        // the game's table is there, whatever state the rest is in
   std::vector<std::pair<std::string, int>> rows;
   std::vector<std::string> skipped;  // one line per row that was left out
 };
 
-Contents Failed(Fault fault, std::string reason) {
+Contents Failed(Fault fault, std::string reason, bool ours = false) {
   Contents contents;
   contents.fault = fault;
   contents.reason = std::move(reason);
+  contents.ours = ours;
   return contents;
 }
 
 Contents Read(sqlite3* db) {
-  std::string check;
-  int rc = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
-    if (check.empty()) check = ColumnText(s, 0);
-  });
-  if (rc != SQLITE_DONE) return Failed(FaultOf(rc), ErrorText(db, rc));
-  if (check != "ok") return Failed(Fault::kContent, "integrity check: " + check);
-
+  // The table first: whether a damaged file is the game's decides what becomes of it.
   int columns = 0;
   bool keyFits = false;
   bool valueFits = false;
-  rc = Query(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
+  int rc = Query(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
     ++columns;
     const std::string name = ColumnText(s, 1);
     const std::string type = ColumnText(s, 2);
@@ -169,8 +167,20 @@ Contents Read(sqlite3* db) {
       valueFits = EqualsNoCase(type, "INTEGER") && notNull && primaryKeyPart == 0;
   });
   if (rc != SQLITE_DONE) return Failed(FaultOf(rc), ErrorText(db, rc));
+  const bool ours = columns == 2 && keyFits && valueFits;
+
+  std::string check;
+  rc = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+    if (check.empty()) check = ColumnText(s, 0);
+  });
+  if (rc != SQLITE_DONE) return Failed(FaultOf(rc), ErrorText(db, rc), ours);
+  // The report runs over several lines.
+  if (check != "ok") {
+    return Failed(Fault::kContent, "integrity check: " + ErrorWord::Shown(check), ours);
+  }
 
   Contents contents;
+  contents.ours = ours;
   if (columns == 0) {
     int objects = 0;
     rc = Query(db, "SELECT count(*) FROM sqlite_master",
@@ -181,8 +191,7 @@ Contents Read(sqlite3* db) {
     contents.needsTable = true;
     return contents;
   }
-  if (columns != 2 || !keyFits || !valueFits)
-    return Failed(Fault::kContent, "its prefs table has another shape");
+  if (!ours) return Failed(Fault::kContent, "its prefs table has another shape");
 
   rc = Query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* s) {
     // Ask the types before reading, as reading may convert.
@@ -194,12 +203,13 @@ Contents Read(sqlite3* db) {
       contents.rows.emplace_back(ColumnText(s, 0), static_cast<int>(value));
       return;
     }
-    std::string why = keyIsText ? "key \"" + ColumnText(s, 0) + "\"" : "key " + Describe(s, 0);
+    std::string why =
+        keyIsText ? "key \"" + ErrorWord::Shown(ColumnText(s, 0)) + "\"" : "key " + Describe(s, 0);
     why += keyIsText ? ": its value " + Describe(s, 1) + " is not a 32-bit integer"
                      : ": the key is not text";
     contents.skipped.push_back(std::move(why));
   });
-  if (rc != SQLITE_DONE) return Failed(FaultOf(rc), ErrorText(db, rc));
+  if (rc != SQLITE_DONE) return Failed(FaultOf(rc), ErrorText(db, rc), ours);
   return contents;
 }
 
@@ -214,58 +224,117 @@ Contents OpenAndRead(const std::string& uri) {
   return Read(raw);
 }
 
-// A live log is replayed into a private copy of the file, never into the file itself.
-Contents ReadCopyWithLog(const std::string& path) {
+// A live log is read into this connection's own memory, so that nothing is written beside the
+// file: under an exclusive lock SQLite keeps the log's index in memory instead of rebuilding it in
+// the -shm file, and without the checkpoint on closing the log stays as it was.
+Contents ReadWithLog(const std::string& path) {
   Contents unchecked;
   unchecked.unchecked = true;
-  std::error_code ec;
-  std::string scratch = (fs::temp_directory_path(ec) / "star-stages-probe.XXXXXX").string();
-  if (ec || mkdtemp(scratch.data()) == nullptr) return unchecked;
-  const std::string copy = scratch + "/store.db";
-  fs::copy_file(path, copy, ec);
-  if (!ec) fs::copy_file(path + "-wal", copy + "-wal", ec);
-  Contents contents = ec ? unchecked : OpenAndRead(FileUri(copy));
-  // A copy that cannot be opened says nothing about the file.
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(FileUri(path).c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+  const DbPtr db(raw);
+  if (rc != SQLITE_OK) return unchecked;
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (sqlite3_exec(raw, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1", nullptr, nullptr,
+                   nullptr) != SQLITE_OK) {
+    return unchecked;
+  }
+  Contents contents = Read(raw);
+  // Locked by another connection, or a file this process may not write: the writer decides.
   if (contents.fault == Fault::kSurroundings) contents = unchecked;
-  fs::remove_all(scratch, ec);
   return contents;
 }
 
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a folder";
+  return "something else";
+}
+
+// The first bytes of a regular file, read without waiting: what the path names is checked before
+// it is opened, and again on the open file, as it may have been swapped in between.
+bool ReadHeader(const std::string& path, char* header, size_t size, ssize_t* got, Contents* why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *why = Failed(Fault::kSurroundings, "it cannot be read");
+    return false;
+  }
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular) {
+    *why = Failed(Fault::kForeign, std::string("it is ") + KindOf(st.st_mode) + ", not a file");
+    ::close(fd);
+    return false;
+  }
+  *got = 0;
+  while (static_cast<size_t>(*got) < size) {
+    const ssize_t n = ::read(fd, header + *got, size - static_cast<size_t>(*got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = Failed(Fault::kSurroundings, "it cannot be read");
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    *got += n;
+  }
+  ::close(fd);
+  return true;
+}
+
 // Reads the file without changing it or the files beside it, so that a file found unusable is
-// moved aside exactly as it was.
-Contents Probe(const std::string& path, bool* exists) {
-  *exists = Exists(path);
+// moved aside, or refused, exactly as it was. Only the game's own file is taken as damaged: at
+// the default place any file, else a database that holds the game's table.
+Contents Probe(const std::string& path, SettingsStore::Origin origin, bool* exists) {
+  struct stat st {};
+  *exists = ::lstat(path.c_str(), &st) == 0;
   if (!*exists) return {};
+  // Followed if it is a link: a player may keep the store elsewhere.
+  if (::stat(path.c_str(), &st) != 0) return Failed(Fault::kSurroundings, "it cannot be read");
+  if (!S_ISREG(st.st_mode)) {
+    return Failed(Fault::kForeign, std::string("it is ") + KindOf(st.st_mode) + ", not a file");
+  }
+  const Fault notOurs = origin == SettingsStore::Origin::kNamed ? Fault::kForeign : Fault::kContent;
   const bool logBeside = NonEmpty(path + "-wal");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failed(Fault::kSurroundings, "it cannot be read");
   static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
   char header[100] = {};
-  in.read(header, sizeof header);
-  const std::streamsize got = in.gcount();
+  ssize_t got = 0;
+  Contents failed;
+  if (!ReadHeader(path, header, sizeof header, &got, &failed)) return failed;
   if (got == 0) {
     // SQLite would take this for a new database and delete the log.
-    if (logBeside) return Failed(Fault::kContent, "it is empty beside a write-ahead log");
+    if (logBeside) return Failed(notOurs, "it is empty beside a write-ahead log");
     *exists = false;
     return {};
   }
   // SQLite takes some short files for empty databases and would write over them.
-  if (got < static_cast<std::streamsize>(sizeof kMagic) ||
-      std::memcmp(header, kMagic, sizeof kMagic) != 0) {
-    return Failed(Fault::kContent, "it is not an SQLite database");
-  }
+  if (got < static_cast<ssize_t>(sizeof kMagic) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    return Failed(notOurs, "it is not an SQLite database");
   const bool walMode = got >= 20 && (header[18] == 2 || header[19] == 2);
-  if (!walMode) return OpenAndRead(FileUri(path) + "?mode=ro");  // shared lock, no writes
-  // Opened even read-only, SQLite would rebuild the log's index in the -shm file.
-  if (logBeside) return ReadCopyWithLog(path);
-  return OpenAndRead(FileUri(path) + "?immutable=1");  // no log to miss: the file alone
+  Contents contents;
+  if (!walMode) {
+    contents = OpenAndRead(FileUri(path) + "?mode=ro");  // shared lock, no writes
+  } else if (logBeside) {
+    contents = ReadWithLog(path);
+  } else {
+    contents = OpenAndRead(FileUri(path) + "?immutable=1");  // no log to miss: the file alone
+  }
+  if (contents.fault == Fault::kContent && !contents.ours) contents.fault = notOurs;
+  return contents;
 }
 
 // The connection the store writes through, once the file is known to be a store.
 struct Writer {
   Fault fault = Fault::kNone;
   std::string reason;
-  DbPtr db;  // declared before the statements, so it is closed after them
+  bool foreign = false;  // its own read found a file that is not a store of the game
+  DbPtr db;              // declared before the statements, so it is closed after them
   StatementPtr begin, upsert, commit, rollback;
   Contents contents;
 };
@@ -294,8 +363,13 @@ Writer OpenWriter(const std::string& path) {
   // Read again under this connection's locks: the probe's view may be a moment old.
   Writer writer;
   writer.contents = Read(raw);
-  if (writer.contents.fault != Fault::kNone)
-    return CannotWrite(Fault::kSurroundings, writer.contents.reason);
+  if (writer.contents.fault != Fault::kNone) {
+    // Not this connection's to checkpoint on closing: the file stays as it is, its log included.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Writer failed = CannotWrite(Fault::kSurroundings, writer.contents.reason);
+    failed.foreign = writer.contents.fault == Fault::kContent && !writer.contents.ours;
+    return failed;
+  }
   // Frame commits need not wait for the disk; Save() syncs.
   rc = sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && writer.contents.needsTable) {
@@ -339,7 +413,7 @@ void SyncFolderOf(const std::string& path) {
 // Steps a prepared statement once and makes it ready for the next use.
 bool Run(sqlite3_stmt* stmt, std::string* error) {
   const int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_DONE && error->empty()) *error = sqlite3_errmsg(sqlite3_db_handle(stmt));
+  if (rc != SQLITE_DONE && error->empty()) *error = ErrorText(sqlite3_db_handle(stmt), rc);
   sqlite3_reset(stmt);
   return rc == SQLITE_DONE;
 }
@@ -350,24 +424,35 @@ std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
   return std::unique_ptr<SettingsStore>(new SettingsStore());
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, Logger logError) {
+std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, Logger logError,
+                                                       Origin origin, std::string* refusal) {
   std::unique_ptr<SettingsStore> store(new SettingsStore());
   store->logError_ = std::move(logError);
   store->file_ = path;
-  const std::string quoted = "\"" + path + "\"";
+  const std::string quoted = store->Quoted();
 
+  const auto refuse = [&](const std::string& why) {
+    if (refusal != nullptr) {
+      *refusal = "the settings store " + quoted + " is not a store of this game (" + why +
+                 ") and is left as it was; to start afresh, name another file with --store or "
+                 "move this one away";
+    }
+    return nullptr;
+  };
+  bool exists = false;
+  Contents read = Probe(path, origin, &exists);
+  if (read.fault == Fault::kForeign) return refuse(read.reason);
   std::error_code ec;
   const fs::path folder = fs::path(path).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);  // a failure shows when opening
 
-  bool exists = false;
-  Contents read = Probe(path, &exists);
   if (read.fault == Fault::kContent) {
     const std::string aside = UnusedAsideName(path);
+    const std::string asideShown = "\"" + ErrorWord::ShownWhole(aside) + "\"";
     fs::rename(path, aside, ec);
     if (ec) {
       store->LogError("SettingsStore: " + quoted + " is not a usable store (" + read.reason +
-                      ") and could not be moved to \"" + aside + "\" (" + ec.message() +
+                      ") and could not be moved to " + asideShown + " (" + ec.message() +
                       "); settings are kept in memory only, changes will not be kept");
       return store;
     }
@@ -375,7 +460,7 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, 
       if (Exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
     }
     store->LogError("SettingsStore: " + quoted + " is not a usable store (" + read.reason +
-                    "); moved it to \"" + aside + "\" and started an empty store");
+                    "); moved it to " + asideShown + " and started an empty store");
     read = {};
     exists = false;
   } else if (read.fault == Fault::kSurroundings) {
@@ -385,6 +470,8 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, 
   }
 
   Writer writer = OpenWriter(path);
+  // The probe could not look (another program had the file locked), the writer could.
+  if (read.unchecked && writer.foreign && origin == Origin::kNamed) return refuse(writer.reason);
   if (writer.fault == Fault::kNone) read = std::move(writer.contents);
   for (const std::string& why : read.skipped)
     store->LogError("SettingsStore: " + quoted + ": skipped the row of " + why);
@@ -401,22 +488,92 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, 
                     " in memory, changes will not be kept");
     return store;
   }
-
   store->path_ = path;
-  store->begin_ = writer.begin.release();
-  store->upsert_ = writer.upsert.release();
-  store->commit_ = writer.commit.release();
-  store->rollback_ = writer.rollback.release();
-  store->db_ = writer.db.release();
-  // From here on a busy database is waited for only as long as busyDeadline_ says.
-  sqlite3_busy_handler(store->db_, &SettingsStore::OnBusy, store.get());
+  store->Attach(writer.db.release(), writer.begin.release(), writer.upsert.release(),
+                writer.commit.release(), writer.rollback.release());
   return store;
+}
+
+SettingsStore::FileId SettingsStore::IdOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
+}
+
+void SettingsStore::Attach(sqlite3* db, sqlite3_stmt* begin, sqlite3_stmt* upsert,
+                           sqlite3_stmt* commit, sqlite3_stmt* rollback) {
+  db_ = db;
+  begin_ = begin;
+  upsert_ = upsert;
+  commit_ = commit;
+  rollback_ = rollback;
+  // From here on a busy database is waited for only as long as busyDeadline_ says.
+  sqlite3_busy_handler(db_, &SettingsStore::OnBusy, this);
+  opened_ = IdOf(path_);
+  openedLog_ = IdOf(path_ + "-wal");
+  openedIndex_ = IdOf(path_ + "-shm");
+}
+
+void SettingsStore::Close() {
+  if (db_ == nullptr) return;
+  for (sqlite3_stmt* stmt : {begin_, upsert_, commit_, rollback_}) sqlite3_finalize(stmt);
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  begin_ = upsert_ = commit_ = rollback_ = nullptr;
+}
+
+bool SettingsStore::StillAtPath() const {
+  const FileId now = IdOf(path_);
+  return now.known && now == opened_;
+}
+
+bool SettingsStore::Reopen(std::string* error) {
+  for (auto it = values_.begin(); it != values_.end(); ++it) {
+    if (!it->second.dirty) {
+      it->second.dirty = true;
+      dirty_.push_back(it);
+    }
+  }
+  // SQLite neither checkpoints nor deletes the log of a file that has moved, and the log left at
+  // the path would be taken for that of the next file there. So the old file (renamed, or only
+  // unlinked) gets its log, which is then removed, before a store is made at the path.
+  const bool logOurs = db_ != nullptr && openedLog_.known && IdOf(path_ + "-wal") == openedLog_;
+  const bool logDone =
+      logOurs && sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                           nullptr) == SQLITE_OK;
+  Close();
+  if (logDone) {
+    const bool indexOurs = openedIndex_.known && IdOf(path_ + "-shm") == openedIndex_;
+    ::unlink((path_ + "-wal").c_str());
+    if (indexOurs) ::unlink((path_ + "-shm").c_str());
+  }
+  std::error_code ec;
+  const fs::path folder = fs::path(path_).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  bool exists = false;
+  // Whatever now stands at the path is written only if it is a store of the game.
+  const Contents found = Probe(path_, Origin::kNamed, &exists);
+  if (found.fault != Fault::kNone) {
+    *error = found.reason;
+    return false;
+  }
+  Writer writer = OpenWriter(path_);
+  if (writer.fault != Fault::kNone) {
+    *error = writer.reason;
+    return false;
+  }
+  Attach(writer.db.release(), writer.begin.release(), writer.upsert.release(),
+         writer.commit.release(), writer.rollback.release());
+  return true;
+}
+
+std::string SettingsStore::Quoted() const {
+  return "\"" + ErrorWord::ShownWhole(file_) + "\"";
 }
 
 SettingsStore::~SettingsStore() {
   CommitFrame();
-  for (sqlite3_stmt* stmt : {begin_, upsert_, commit_, rollback_}) sqlite3_finalize(stmt);
-  sqlite3_close_v2(db_);
+  Close();
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
@@ -493,28 +650,44 @@ void SettingsStore::Failing(const std::string& line) {
 void SettingsStore::Recovered() {
   if (!failing_) return;
   failing_ = false;
-  LogError("SettingsStore: \"" + path_ + "\" is written again; every key is saved");
+  LogError("SettingsStore: " + Quoted() + " is written again; every key is saved");
 }
 
 void SettingsStore::CommitFrame() {
   if (dirty_.empty() && !syncPending_) return;
-  if (db_ == nullptr) {
+  if (db_ == nullptr && !lost_) {
     // A store meant for a file keeps its changes marked: they are reported unsaved at the end.
     if (file_.empty()) MarkClean();
     return;
   }
   std::string error;
+  // Writing on would go to a file that the path no longer names, or to a log beside none.
+  if (lost_ || !StillAtPath()) {
+    if (!Reopen(&error)) {
+      lost_ = true;
+      Failing("SettingsStore: " + Quoted() +
+              " no longer names the store opened at the start (it was removed or renamed), "
+              "and no store can be written there (" +
+              error + "); keys are kept in memory and the write is tried again each frame");
+      return;
+    }
+    lost_ = false;
+    failing_ = false;
+    LogError("SettingsStore: " + Quoted() +
+             " no longer named the store opened at the start (it was removed or renamed); "
+             "writing every key to a store there again");
+  }
   if (!dirty_.empty()) {
     if (!WriteDirty(&error)) {
       // The keys stay dirty and go with the next commit.
-      Failing("SettingsStore: could not write to \"" + path_ + "\" (" + error +
+      Failing("SettingsStore: could not write to " + Quoted() + " (" + error +
               "); keys are kept in memory and the write is tried again each frame");
       return;
     }
     MarkClean();
   }
   if (syncPending_ && !Sync(&error)) {
-    Failing("SettingsStore: could not sync \"" + path_ + "\" to disk (" + error +
+    Failing("SettingsStore: could not sync " + Quoted() + " to disk (" + error +
             "); tried again each frame");
     return;
   }
@@ -522,12 +695,12 @@ void SettingsStore::CommitFrame() {
 }
 
 void SettingsStore::Save() {
-  if (db_ != nullptr) syncPending_ = true;
+  if (db_ != nullptr || lost_) syncPending_ = true;
   CommitFrame();
 }
 
 std::vector<std::string> SettingsStore::FinalCommit(std::chrono::milliseconds wait) {
-  if (db_ != nullptr) {
+  if (db_ != nullptr || lost_) {
     busyDeadline_ = std::chrono::steady_clock::now() + wait;
     CommitFrame();
     busyDeadline_ = {};
@@ -538,12 +711,13 @@ std::vector<std::string> SettingsStore::FinalCommit(std::chrono::milliseconds wa
   if (unsaved.empty()) return unsaved;
   std::sort(unsaved.begin(), unsaved.end());
   std::string names;
-  for (const std::string& key : unsaved) names += (names.empty() ? "" : ", ") + key;
+  for (const std::string& key : unsaved)
+    names += (names.empty() ? "" : ", ") + ErrorWord::Shown(key);
   const double seconds = std::chrono::duration<double>(wait).count();
   char waited[32];
   std::snprintf(waited, sizeof waited, "%g", seconds);
   LogError("SettingsStore: " + std::to_string(unsaved.size()) + " changed key" +
-           (unsaved.size() == 1 ? " is" : "s are") + " not saved in \"" + file_ + "\"" +
+           (unsaved.size() == 1 ? " is" : "s are") + " not saved in " + Quoted() +
            (db_ != nullptr ? std::string(" (waited up to ") + waited + " s)" : std::string()) +
            ": " + names);
   return unsaved;

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -642,6 +647,332 @@ TEST(SettingsStoreTest, TheLastCommitWaitsForTheLockButNotForever) {
   EXPECT_NE(log.lines[2].find("written again"), std::string::npos) << log.lines[2];
   store.reset();
   EXPECT_EQ(SettingsStore::OpenFile(path, nullptr)->GetInt("StageSwich2"), 1);
+}
+
+TEST(SettingsStoreTest, AStoreTakenAwayDuringTheRunIsWrittenAgainAtItsPath) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> takeAway;
+    bool renamed;  // the store still lives under path + ".old"
+  };
+  const Case cases[] = {
+      {"removed with its log and index",
+       [](const std::string& path) {
+         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+       },
+       false},
+      {"renamed alone", [](const std::string& path) { fs::rename(path, path + ".old"); }, true},
+      {"renamed with its log and index",
+       [](const std::string& path) {
+         for (const char* suffix : {"", "-wal", "-shm"})
+           fs::rename(path + suffix, path + ".old" + suffix);
+       },
+       true},
+      {"its folder removed",
+       [](const std::string& path) { fs::remove_all(fs::path(path).parent_path()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("data/prefs.db");
+    ErrorLog log;
+    auto store = SettingsStore::OpenFile(path, log.Sink());
+    store->SetInt("AgreeSceneCheck", 1);
+    store->SetInt("StagePoint1", 150);
+    store->CommitFrame();
+    c.takeAway(path);
+    store->SetInt("StageSwich2", 1);
+    store->CommitFrame();
+    store->SetInt("StagePoint2", 100);
+    store->CommitFrame();
+    EXPECT_TRUE(store->FinalCommit(std::chrono::milliseconds(0)).empty());
+    store.reset();
+    ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+    EXPECT_NE(log.lines[0].find("\"" + path + "\""), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("every key"), std::string::npos) << log.lines[0];
+
+    ErrorLog reopenLog;
+    const auto reopened = SettingsStore::OpenFile(path, reopenLog.Sink());
+    const std::vector<std::pair<std::string, int>> all = {
+        {"AgreeSceneCheck", 1}, {"StagePoint1", 150}, {"StagePoint2", 100}, {"StageSwich2", 1}};
+    EXPECT_EQ(reopened->All(), all);
+    EXPECT_TRUE(reopenLog.lines.empty()) << ::testing::PrintToString(reopenLog.lines);
+    if (c.renamed) {
+      // The renamed file keeps what the store held when it was renamed.
+      const auto old = SettingsStore::OpenFile(path + ".old", nullptr);
+      const std::vector<std::pair<std::string, int>> before = {{"AgreeSceneCheck", 1},
+                                                               {"StagePoint1", 150}};
+      EXPECT_EQ(old->All(), before);
+    }
+  }
+}
+
+TEST(SettingsStoreTest, AStoreThatCannotBeWrittenAgainNamesEveryKeyAtTheEnd) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  ErrorLog log;
+  auto store = SettingsStore::OpenFile(path, log.Sink());
+  store->SetInt("AgreeSceneCheck", 1);
+  store->CommitFrame();
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+  fs::create_directory(path);  // nothing can be written there now
+  store->SetInt("StageSwich2", 1);
+  store->CommitFrame();
+  store->CommitFrame();
+  EXPECT_EQ(store->FinalCommit(std::chrono::milliseconds(0)),
+            (std::vector<std::string>{"AgreeSceneCheck", "StageSwich2"}));
+  ASSERT_EQ(log.lines.size(), 2u) << ::testing::PrintToString(log.lines);
+  EXPECT_NE(log.lines[0].find("\"" + path + "\""), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[1].find("AgreeSceneCheck, StageSwich2"), std::string::npos) << log.lines[1];
+  EXPECT_TRUE(fs::is_directory(path));
+}
+
+// Child process: opens store after store, each with a live log beside it, and never ends.
+[[noreturn]] void OpenStoresForever(const std::vector<std::string>& paths, const std::string& tmp) {
+  setenv("TMPDIR", tmp.c_str(), 1);
+  for (const std::string& path : paths) SettingsStore::OpenFile(path, nullptr).reset();
+  for (;;) pause();
+}
+
+TEST(SettingsStoreTest, AKillWhileOpeningLeavesNoCopyOfTheStore) {
+  TempDir dir;
+  TempDir tmp;
+  const std::string model = dir.File("model.db");
+  WriteDatabaseWithLiveLog(
+      model, std::string(kPrefs) +
+                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                 "WHERE i < 999) INSERT INTO prefs SELECT 'StagePoint' || i, i FROM n");
+  // Different delays land the kill at different points of opening.
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+      const std::string path = dir.File(std::to_string(round) + "_" + std::to_string(i) + ".db");
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::copy_file(model + suffix, path + suffix);
+      paths.push_back(path);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) OpenStoresForever(paths, tmp.File(""));
+    usleep(1000 + round * 1700);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(fs::is_empty(tmp.File(""))) << "a copy was left in the temporary folder";
+  }
+}
+
+// A path as the store must leave it: its kind, bytes and modification time.
+struct Snapshot {
+  explicit Snapshot(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return;
+    mode = st.st_mode;
+    mtime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    if (S_ISREG(st.st_mode)) bytes = ReadBytes(path);
+  }
+  bool operator==(const Snapshot&) const = default;
+  mode_t mode = 0;
+  long long mtime = 0;
+  std::string bytes;
+};
+
+void MakeSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+TEST(SettingsStoreTest, APathThatIsNotAStoreOfTheGameIsRefusedAndLeftAsItWas) {
+  using Origin = SettingsStore::Origin;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    Origin origin;
+    const char* why;
+    bool readByItsProgram = false;  // another connection reads it meanwhile
+  };
+  const auto bytes = [](std::string text) {
+    return [text](const std::string& path) { WriteBytes(path, text); };
+  };
+  const auto plain = [](std::string sql) {
+    return [sql](const std::string& path) { WriteDatabase(path, sql); };
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       Origin::kNamed, "it is a FIFO"},
+      {"a FIFO at the default place",
+       [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, Origin::kDefault,
+       "it is a FIFO"},
+      // The device itself is never renamed, whatever the link in front of it.
+      {"a link to /dev/null at the default place",
+       [](const std::string& p) { fs::create_symlink("/dev/null", p); }, Origin::kDefault,
+       "it is a character device"},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }, Origin::kNamed,
+       "it is a folder"},
+      {"a socket", MakeSocket, Origin::kNamed, "it is a socket"},
+      {"a text file", bytes("StagePoint1=150\n"), Origin::kNamed, "not an SQLite database"},
+      {"a database header over garbage",
+       bytes(std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a')), Origin::kNamed,
+       "not a store of this game"},
+      {"another program's database", plain("CREATE TABLE scores(player TEXT, points INTEGER)"),
+       Origin::kNamed, "no prefs table"},
+      {"another program's database with a live log",
+       [](const std::string& p) {
+         WriteDatabaseWithLiveLog(p,
+                                  "CREATE TABLE scores(player TEXT, points INTEGER);"
+                                  "INSERT INTO scores VALUES('me', 5)");
+       },
+       Origin::kNamed, "no prefs table"},
+      {"another program's database with a live log, while it reads",
+       [](const std::string& p) {
+         WriteDatabaseWithLiveLog(p,
+                                  "CREATE TABLE scores(player TEXT, points INTEGER);"
+                                  "INSERT INTO scores VALUES('me', 5)");
+       },
+       Origin::kNamed, "no prefs table", true},
+      {"a prefs table of another shape",
+       plain("CREATE TABLE prefs(name TEXT PRIMARY KEY, amount INTEGER NOT NULL)"), Origin::kNamed,
+       "another shape"},
+      {"empty beside a live log",
+       [](const std::string& p) {
+         WriteDatabaseWithLiveLog(p, kPrefs);
+         WriteBytes(p, "");
+       },
+       Origin::kNamed, "empty beside a write-ahead log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    c.make(path);
+    sqlite3* reader = nullptr;
+    if (c.readByItsProgram) {
+      ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+      ASSERT_EQ(
+          sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM scores", nullptr, nullptr, nullptr),
+          SQLITE_OK);
+    }
+    std::vector<Snapshot> before;
+    for (const char* suffix : {"", "-wal", "-shm"}) before.emplace_back(path + suffix);
+
+    ErrorLog log;
+    std::string refusal;
+    EXPECT_EQ(SettingsStore::OpenFile(path, log.Sink(), c.origin, &refusal).get(), nullptr);
+    EXPECT_NE(refusal.find("\"" + path + "\""), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(c.why), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("name another file with --store or move this one away"),
+              std::string::npos)
+        << refusal;
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_TRUE(Snapshot(path + std::vector<std::string>{"", "-wal", "-shm"}[i]) == before[i])
+          << "file " << i << " changed";
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".corrupt-1")));
+    sqlite3_close(reader);
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// The game's own store with its table intact and a page of rows overwritten.
+void WriteDamagedStore(const std::string& path) {
+  WriteDatabase(path, std::string(kPrefs) +
+                          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i "
+                          "< 399) INSERT INTO prefs SELECT 'StagePoint' || i, i FROM n");
+  // The cell pointers of the third page: SQLite's check reports it, over two lines.
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(2 * 4096 + 8);
+  file << std::string(64, '\xff');
+}
+
+TEST(SettingsStoreTest, ANamedFileIsTakenOnlyWhenItIsTheGamesOwn) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    bool movedAside;
+  };
+  const Case cases[] = {
+      {"the game's store with a bad page", WriteDamagedStore, true},
+      {"an empty file", [](const std::string& p) { WriteBytes(p, ""); }, false},
+      {"an empty database", [](const std::string& p) { WriteDatabase(p, "PRAGMA user_version=0"); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    c.make(path);
+    const std::string original = ReadBytes(path);
+    ErrorLog log;
+    std::string refusal;
+    const auto store =
+        SettingsStore::OpenFile(path, log.Sink(), SettingsStore::Origin::kNamed, &refusal);
+    ASSERT_NE(store, nullptr) << refusal;
+    if (c.movedAside) {
+      ExpectMovedAside(path, original, path + ".corrupt-1", *store, log);
+    } else {
+      EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+      EXPECT_EQ(store->path(), path);
+      store->SetInt("StagePoint1", 150);
+      store->CommitFrame();
+      EXPECT_EQ(SettingsStore::OpenFile(path, nullptr)->GetInt("StagePoint1"), 150);
+    }
+  }
+}
+
+bool OneLine(const std::string& line) {
+  return std::none_of(line.begin(), line.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; });
+}
+
+TEST(SettingsStoreTest, BytesFromOutsideAreEscapedAndEachLineStaysOneLine) {
+  TempDir dir;
+  const std::string name = "bad\nname\x1b[31m.db";
+  const std::string shown = "bad\\x0aname\\x1b[31m.db";
+  ErrorLog log;
+  {
+    const std::string path = dir.File(name);
+    WriteDatabase(path, std::string(kPrefs) +
+                            "INSERT INTO prefs VALUES('StagePoint1', 150), "
+                            "('Stage' || char(10) || 'Point2', 'ma' || char(27) || 'ny')");
+    const auto store = SettingsStore::OpenFile(path, log.Sink());
+    LockHolder other(path);
+    store->SetInt("Stage\nSwich2", 1);
+    store->FinalCommit(std::chrono::milliseconds(0));
+  }
+  {
+    std::string refusal;
+    WriteBytes(dir.File("text" + name), "StagePoint1=150\n");
+    EXPECT_EQ(SettingsStore::OpenFile(dir.File("text" + name), nullptr,
+                                      SettingsStore::Origin::kNamed, &refusal),
+              nullptr);
+    log.lines.push_back(refusal);
+  }
+  WriteDamagedStore(dir.File("damaged" + name));
+  SettingsStore::OpenFile(dir.File("damaged" + name), log.Sink()).reset();
+
+  const std::vector<std::string> parts = {
+      "\"Stage\\x0aPoint2\": its value 'ma\\x1bny'",  // the skipped row
+      "could not write",                              // the lock
+      "Stage\\x0aSwich2",                             // the key left unsaved
+      "written again",                                // the lock given up
+      "text" + shown,                                 // the refusal
+      "integrity check: ",                            // the report moved aside
+  };
+  ASSERT_EQ(log.lines.size(), parts.size()) << ::testing::PrintToString(log.lines);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_TRUE(OneLine(log.lines[i])) << log.lines[i];
+    EXPECT_NE(log.lines[i].find(parts[i]), std::string::npos) << log.lines[i];
+    EXPECT_NE(log.lines[i].find(shown + "\""), std::string::npos) << log.lines[i];
+  }
+  // SQLite's report runs over lines; its line breaks are shown, not written.
+  EXPECT_NE(log.lines.back().find("\\x0a"), std::string::npos) << log.lines.back();
 }
 
 }  // namespace
