@@ -346,6 +346,14 @@ TEST_F(WindowSizePicture, StagesAndThePinwheelThroughItsTurn) {
   }
 }
 
+// The sanitizers look for memory faults, which every width meets alike, and run ten times slower:
+// there a sample of the widths does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kWidthStep = 13;
+#else
+constexpr int kWidthStep = 1;
+#endif
+
 // At every window width from 400 to 800, with the height the screen's shape gives it, the book
 // shows no line the frame lacks: not down its spine nor anywhere across its pages.
 TEST_F(WindowSizePicture, TheBookHasNoSeamAtAnyWidth) {
@@ -354,7 +362,7 @@ TEST_F(WindowSizePicture, TheBookHasNoSeamAtAnyWidth) {
     ExpectLikeTheFrame(name);
     const engine::RectTransform::Rect book = Bounds("BookPanel");
     int bad = 0;
-    for (int w = 400; w <= 800; ++w) {
+    for (int w = 400; w <= 800; w += kWidthStep) {
       Size size{w, static_cast<int>(std::lround(w * 16.0 / 9.0))};
       auto p = At(size);
       int lines = Lines(p->window, p->reference, Inside(book, size));
@@ -363,7 +371,8 @@ TEST_F(WindowSizePicture, TheBookHasNoSeamAtAnyWidth) {
         ADD_FAILURE() << name << " at " << size.w << "x" << size.h << ": " << lines << " lines";
       }
     }
-    std::printf("%s: %d widths of 401 with a line\n", name.c_str(), bad);
+    std::printf("%s: %d widths with a line, every %d from 400 to 800\n", name.c_str(), bad,
+                kWidthStep);
   };
   scan("book");
   // The right page's corner dragged half across: the page mid-curl.
