@@ -1,0 +1,413 @@
+// The window's own pixels held to the screenshot of the same frame scaled into the window, on the
+// screens a player meets and at the window sizes displays give by default. The window paints its
+// pictures and texts at its own size, so edges may fall a pixel apart and glyphs take their own
+// shapes; nothing else may differ: no difference thicker than an anti-aliased edge, no thin line
+// the frame lacks, no block of the picture off as a whole.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/build_list.h"
+#include "platform/ads.h"
+#include "platform/drawing/renderer_2d.h"
+#include "platform/engine.h"
+#include "platform/settings_store.h"
+#include "platform/transform.h"
+#include "platform/window/window_backend.h"
+#include "tests/scenarios/game_process.h"
+#include "tests/window/frame_scaler.h"
+#include "tests/window/virtual_display.h"
+
+namespace {
+
+using engine::VirtualDisplay;
+
+struct Difference {
+  double mean = 0;         // per channel, 0..255, over the screen's part of the window
+  double worst_block = 0;  // the same over the worst 16 x 16 block
+  int thick = 0;           // in the worst 32 x 32 block: far-off pixels in a far-off 2 x 2 square
+  int line = 0;            // the longest thin line, across or down, that the reference lacks
+  int letterbox = 0;       // letterbox pixels that are not black
+  int x = 0, y = 0;        // where the worst of them is, in window pixels
+  std::string Describe() const {
+    char s[200];
+    std::snprintf(s, sizeof s,
+                  "mean %.2f, worst block %.1f, thick %d, line %d, letterbox %d at %d,%d", mean,
+                  worst_block, thick, line, letterbox, x, y);
+    return s;
+  }
+};
+
+// A channel off by more than this is far off.
+constexpr int kFar = 64;
+
+Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_Rect& area) {
+  SDL_Surface* a = SDL_ConvertSurfaceFormat(&window, SDL_PIXELFORMAT_ARGB8888, 0);
+  const int w = a->w, h = a->h;
+  auto at = [](const SDL_Surface* s, int x, int y) {
+    return static_cast<const uint32_t*>(s->pixels)[static_cast<size_t>(y) * (s->pitch / 4) + x];
+  };
+  auto luma = [](uint32_t p) {
+    return static_cast<int>((77 * ((p >> 16) & 0xff) + 150 * ((p >> 8) & 0xff) + 29 * (p & 0xff)) >>
+                            8);
+  };
+  std::vector<int> far(static_cast<size_t>(w * h), 0), sum(static_cast<size_t>(w * h), 0);
+  std::vector<int> lw(static_cast<size_t>(w * h), 0), lr(static_cast<size_t>(w * h), 0);
+  Difference d;
+  long total = 0, inside = 0;
+  auto in = [&](int x, int y) {
+    return x >= area.x && y >= area.y && x < area.x + area.w && y < area.y + area.h;
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t p = at(a, x, y), q = at(&reference, x, y);
+      size_t i = static_cast<size_t>(y * w + x);
+      if (!in(x, y)) {
+        if ((p & 0xffffff) != 0) ++d.letterbox;
+        continue;
+      }
+      int worst = 0, s = 0;
+      for (int sh : {0, 8, 16}) {
+        int e = std::abs(static_cast<int>((p >> sh) & 0xff) - static_cast<int>((q >> sh) & 0xff));
+        s += e;
+        worst = std::max(worst, e);
+      }
+      far[i] = worst > kFar;
+      sum[i] = s;
+      lw[i] = luma(p);
+      lr[i] = luma(q);
+      total += s;
+      ++inside;
+    }
+  }
+  d.mean = inside ? static_cast<double>(total) / (3.0 * inside) : 0;
+  auto idx = [w](int x, int y) { return static_cast<size_t>(y * w + x); };
+  // Blocks of the screen's part: the mean, and the far-off pixels whose 2 x 2 square is all far.
+  for (int by = area.y; by < area.y + area.h; by += 16) {
+    for (int bx = area.x; bx < area.x + area.w; bx += 16) {
+      long s = 0, n = 0;
+      for (int y = by; y < std::min(by + 16, area.y + area.h); ++y) {
+        for (int x = bx; x < std::min(bx + 16, area.x + area.w); ++x, ++n) s += sum[idx(x, y)];
+      }
+      double m = n ? static_cast<double>(s) / (3.0 * n) : 0;
+      if (m > d.worst_block) d.worst_block = m, d.x = bx, d.y = by;
+    }
+  }
+  for (int by = area.y; by < area.y + area.h; by += 32) {
+    for (int bx = area.x; bx < area.x + area.w; bx += 32) {
+      int n = 0;
+      for (int y = by; y < std::min(by + 32, area.y + area.h - 1); ++y) {
+        for (int x = bx; x < std::min(bx + 32, area.x + area.w - 1); ++x) {
+          n += far[idx(x, y)] && far[idx(x + 1, y)] && far[idx(x, y + 1)] && far[idx(x + 1, y + 1)];
+        }
+      }
+      d.thick = std::max(d.thick, n);
+    }
+  }
+  // A thin line: a pixel darker or brighter than both its neighbours across the line, well off
+  // the reference, where the reference has no such line.
+  auto thin = [&](size_t i, size_t before, size_t after) {
+    if (sum[i] < 3 * 24) return false;
+    bool dark = lw[i] + 24 < std::min(lw[before], lw[after]) &&
+                !(lr[i] + 6 < std::min(lr[before], lr[after]));
+    bool bright = lw[i] > std::max(lw[before], lw[after]) + 24 &&
+                  !(lr[i] > std::max(lr[before], lr[after]) + 6);
+    return dark || bright;
+  };
+  for (int x = area.x + 1; x < area.x + area.w - 1; ++x) {
+    int run = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      run = thin(idx(x, y), idx(x - 1, y), idx(x + 1, y)) ? run + 1 : 0;
+      if (run > d.line) d.line = run;
+    }
+  }
+  for (int y = area.y + 1; y < area.y + area.h - 1; ++y) {
+    int run = 0;
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      run = thin(idx(x, y), idx(x, y - 1), idx(x, y + 1)) ? run + 1 : 0;
+      if (run > d.line) d.line = run;
+    }
+  }
+  SDL_FreeSurface(a);
+  return d;
+}
+
+// The limits a window picture is held to.
+void ExpectClose(const Difference& d, const std::string& name) {
+  EXPECT_LT(d.mean, 3.0) << name << ": " << d.Describe();
+  EXPECT_LT(d.worst_block, 24.0) << name << ": " << d.Describe();
+  EXPECT_LE(d.thick, 8) << name << ": " << d.Describe();
+  EXPECT_LT(d.line, 24) << name << ": " << d.Describe();
+  EXPECT_EQ(d.letterbox, 0) << name << ": " << d.Describe();
+}
+
+// The game in a window driven as a person drives it: the display's clicks, the real clock.
+class WindowPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
+    VirtualDisplay::Get().UseHere();
+  }
+  void TearDown() override {
+    engine_.reset();
+    if (::testing::Test::HasFailure()) {
+      std::printf("pictures kept in %s\n", keep_.dir().c_str());
+      std::string cmd = "cp -r " + keep_.dir().string() + " /tmp/window_pictures_failed";
+      (void)std::system(cmd.c_str());
+    }
+  }
+
+  void Open(int width, int height) {
+    std::string why;
+    auto backend = engine::WindowBackend::Open(false, why);
+    ASSERT_TRUE(backend) << why;
+    window_ = backend.get();
+    Resize(width, height);
+    engine::EngineConfig config;
+    config.echo_log = false;
+    config.store = engine::SettingsStore::InMemory();
+    config.store->SetInt("AgreeSceneCheck", 1);
+    config.store->SetInt("StageSwich1", 1);
+    config.store->SetInt("StagePoint1", 100);
+    config.backend = std::move(backend);
+    engine_ = std::make_unique<engine::Engine>(std::move(config));
+    engine_->SetBuildList(game::BuildList::Scenes());
+  }
+  void Resize(int width, int height) {
+    SDL_SetWindowSize(window_->window(), width, height);
+    width_ = width;
+    height_ = height;
+  }
+  engine::Engine& eng() { return *engine_; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->RunFrame();
+  }
+  // A window point of a screen point (origin bottom left), through the layout at that size.
+  SDL_Point WindowPoint(glm::vec2 screen, int width, int height) const {
+    engine::FrameScaler scaler(1080, 1920, width, height);
+    float scale = scaler.area().w / 1080.0f;
+    return {static_cast<int>(scaler.area().x + screen.x * scale),
+            static_cast<int>(scaler.area().y + (1920.0f - screen.y) * scale)};
+  }
+  void Mouse(Uint32 type, SDL_Point p) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(window_->window());
+      e.motion.x = p.x;
+      e.motion.y = p.y;
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.windowID = SDL_GetWindowID(window_->window());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = p.x;
+      e.button.y = p.y;
+    }
+    SDL_PushEvent(&e);
+  }
+  glm::vec2 Centre(const char* name) {
+    auto g = engine_->Find(name);
+    auto* rect = g ? dynamic_cast<engine::RectTransform*>(&g->transform()) : nullptr;
+    EXPECT_TRUE(rect) << "no " << name;
+    return rect ? rect->WorldBounds().center() : glm::vec2(-100.0f);
+  }
+  void ClickAt(glm::vec2 screen) {
+    SDL_Point p = WindowPoint(screen, width_, height_);
+    Mouse(SDL_MOUSEBUTTONDOWN, p);
+    Frames(1);
+    Mouse(SDL_MOUSEBUTTONUP, p);
+    Frames(8);
+  }
+  void Click(const char* name) { ClickAt(Centre(name)); }
+  bool Shown(const char* name) {
+    auto g = engine_->Find(name);
+    return g && g->activeInHierarchy();
+  }
+  void Hide(const char* name) {
+    if (auto g = engine_->Find(name)) g->SetActive(false);
+  }
+
+  // The window's picture against the screenshot of the same frame, scaled into the window. The
+  // game's clock stands still meanwhile, so that the window has drawn that very frame.
+  Difference Check(const std::string& screen, int settle = 12) {
+    float scale = engine_->time_scale();
+    engine_->set_time_scale(0.0f);
+    Frames(settle);
+    Difference d = Against(screen);
+    engine_->set_time_scale(scale);
+    ExpectClose(d, Name(screen));
+    return d;
+  }
+  // The window as it is now against the frame as it is now.
+  Difference Against(const std::string& screen) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window_->window());
+    EXPECT_TRUE(shown);
+    if (!shown) return {};
+    EXPECT_EQ(shown->w, width_);
+    EXPECT_EQ(shown->h, height_);
+    engine::Renderer2D offscreen;
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* scaled =
+        SDL_CreateRGBSurfaceWithFormat(0, shown->w, shown->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(scaled, nullptr, 0xff000000u);
+    offscreen.Draw(*engine_, *frame);
+    engine::FrameScaler scaler(1080, 1920, shown->w, shown->h);
+    scaler.Scale(*frame, {0, 0, 1080, 1920}, *scaled);
+    Difference d = Compare(*shown, *scaled, scaler.area());
+    std::string name = Name(screen);
+    std::printf("%s: %s\n", name.c_str(), d.Describe().c_str());
+    IMG_SavePNG(shown, (keep_.dir() / (name + "_window.png")).c_str());
+    IMG_SavePNG(scaled, (keep_.dir() / (name + "_reference.png")).c_str());
+    SDL_FreeSurface(frame);
+    SDL_FreeSurface(scaled);
+    return d;
+  }
+  std::string Name(const std::string& screen) const {
+    return screen + "_" + std::to_string(width_) + "x" + std::to_string(height_);
+  }
+
+  GameProcess keep_{"window_pictures"};
+  engine::WindowBackend* window_ = nullptr;
+  std::unique_ptr<engine::Engine> engine_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+struct Size {
+  int w, h;
+};
+// The default windows of displays 800, 1100 and 1200 pixels high, the screen's own size, and a
+// wide window with a letterbox at the sides.
+const Size kSizes[] = {{405, 720}, {556, 990}, {607, 1080}, {1080, 1920}, {1190, 1000}};
+
+TEST_F(WindowPicture, MatchesTheScreenshotScaledToTheWindowOnEveryScreen) {
+  for (Size size : kSizes) {
+    Open(size.w, size.h);
+    if (HasFatalFailure()) return;
+    eng().LoadScene("MainScenen");
+    // Long enough on the real clock for the ads to load.
+    Frames(70);
+    Check("menu");
+
+    Click("LANGUAGEPannelOpen");
+    ASSERT_TRUE(Shown("MainLocalPannel")) << Name("language");
+    Check("language");
+    Click("Laguagebuttn2");
+    ASSERT_TRUE(Shown("MainLocalYesNoPannel")) << Name("language_confirmation");
+    Check("language_confirmation");
+    Hide("MainLocalYesNoPannel");
+    Hide("MainLocalPannel");
+
+    Click("MainSetting");
+    ASSERT_TRUE(Shown("SettingPanel")) << Name("settings");
+    Check("settings");
+    Click("MainHelpLinkBtn");
+    ASSERT_TRUE(Shown("HelpPannel")) << Name("help");
+    Check("help");
+    Hide("HelpPannel");
+    Hide("SettingPanel");
+
+    Click("MainQuitPannelButton");
+    ASSERT_TRUE(Shown("MainQuitPannel")) << Name("quit");
+    Check("quit");
+    Hide("MainQuitPannel");
+
+    Click("RewardBtn1");
+    auto& sdk = eng().GetModule<engine::AdSdk>();
+    ASSERT_EQ(sdk.adsOnScreen(), 1) << Name("ad");
+    Check("full_screen_ad");
+    ClickAt(engine::AdSdk::CloseButton(1080, 1920).center());
+    ASSERT_EQ(sdk.adsOnScreen(), 0) << Name("ad");
+    ASSERT_TRUE(Shown("RewardPannel1")) << Name("reward");
+    Check("reward");
+    Hide("RewardPannel1");
+
+    eng().LoadScene("Stage1");
+    Frames(20);
+    Check("stage1");
+    // The pinwheel turns about its upright axis: facing, squeezed, edge-on, turning back.
+    for (int step = 0; step < 6; ++step) {
+      Frames(9);
+      Check("pinwheel" + std::to_string(step), 10);
+    }
+    eng().LoadScene("Stage4");
+    Frames(20);
+    Check("stage4");
+
+    eng().LoadScene("Stage6");
+    Frames(20);
+    Check("book_spread");
+    // The right page's corner dragged half across: the page mid-curl.
+    SDL_Point p = WindowPoint({1000, 1100}, width_, height_);
+    Mouse(SDL_MOUSEBUTTONDOWN, p);
+    Frames(1);
+    for (float x = 1000; x > 560; x -= 40) {
+      Mouse(SDL_MOUSEMOTION, WindowPoint({x, 1000}, width_, height_));
+      Frames(1);
+    }
+    Check("book_mid_curl");
+    Mouse(SDL_MOUSEBUTTONUP, WindowPoint({560, 1000}, width_, height_));
+    Frames(60);
+    // Turning by itself, caught at points of its turn.
+    Click("AutoBtn");
+    for (int step = 0; step < 3; ++step) {
+      Frames(7);
+      Check("book_turning" + std::to_string(step), 10);
+    }
+    engine_.reset();
+  }
+}
+
+// A resize shows the last picture scaled into the window until the next is drawn at the new size:
+// the frames right after it are the same screen, never a black one, and a click queued behind the
+// size change goes through the new layout.
+TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) {
+  Open(556, 990);
+  if (HasFatalFailure()) return;
+  eng().LoadScene("MainScenen");
+  Frames(40);
+  Check("menu");
+  for (Size size : {Size{405, 720}, Size{1190, 1000}, Size{607, 1080}}) {
+    Resize(size.w, size.h);
+    for (int i = 0; i < 10; ++i) {
+      Frames(1);
+      Difference d = Against("menu_resized" + std::to_string(i));
+      // Scaled from another size, the picture is softer than one drawn at this size.
+      EXPECT_LT(d.mean, 10.0) << Name("menu_resized" + std::to_string(i)) << ": " << d.Describe();
+      EXPECT_EQ(d.letterbox, 0) << Name("menu_resized" + std::to_string(i));
+    }
+    Check("menu_after_resize");
+  }
+  // The language button of the 607 x 1080 layout is letterbox in a 1190 x 1000 window; the size
+  // change comes first in the queue.
+  SDL_Point old = WindowPoint(Centre("LANGUAGEPannelOpen"), 607, 1080);
+  engine::FrameScaler wide(1080, 1920, 1190, 1000);
+  ASSERT_LT(old.x, wide.area().x);
+  SDL_SetWindowSize(window_->window(), 1190, 1000);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window_->window());
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = 1190;
+  e.window.data2 = 1000;
+  SDL_PushEvent(&e);
+  Mouse(SDL_MOUSEBUTTONDOWN, old);
+  Mouse(SDL_MOUSEBUTTONUP, old);
+  width_ = 1190;
+  height_ = 1000;
+  Frames(10);
+  EXPECT_FALSE(Shown("MainLocalPannel")) << "the click went through the old layout";
+  Check("menu_after_click_in_letterbox");
+}
+
+}  // namespace
