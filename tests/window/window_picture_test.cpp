@@ -368,19 +368,55 @@ TEST_F(WindowPicture, MatchesTheScreenshotScaledToTheWindowOnEveryScreen) {
   }
 }
 
+// The share of the window's screen part that the display shows pure black, from a capture of the
+// display's own pixels; -1 when it cannot be captured.
+double DisplayedBlack(SDL_Window* window, const std::string& file) {
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  std::string grab = "import -window root " + file + " 2>/dev/null";
+  if (std::system(grab.c_str()) != 0) return -1;
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  if (!raw) return -1;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  engine::FrameScaler scaler(1080, 1920, w, h);
+  const SDL_Rect& a = scaler.area();
+  long black = 0, n = 0;
+  for (int py = y + a.y; py < std::min(y + a.y + a.h, s->h); ++py) {
+    for (int px = x + a.x; px < std::min(x + a.x + a.w, s->w); ++px, ++n) {
+      uint32_t p = static_cast<const uint32_t*>(s->pixels)[py * (s->pitch / 4) + px];
+      black += (p & 0xffffff) == 0;
+    }
+  }
+  SDL_FreeSurface(s);
+  return n ? static_cast<double>(black) / n : -1;
+}
+
 // A resize shows the last picture scaled into the window until the next is drawn at the new size:
 // the frames right after it are the same screen, never a black one, and a click queued behind the
 // size change goes through the new layout.
 TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) {
+  if (std::system("command -v import >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "ImageMagick's import is missing (Debian package imagemagick)";
+  }
   Open(556, 990);
   if (HasFatalFailure()) return;
+  // All of the window on the display, to capture it.
+  SDL_SetWindowPosition(window_->window(), 0, 0);
   eng().LoadScene("MainScenen");
   Frames(40);
   Check("menu");
-  for (Size size : {Size{405, 720}, Size{1190, 1000}, Size{607, 1080}}) {
+  for (Size size : {Size{405, 720}, Size{1190, 1000}, Size{460, 818}, Size{607, 1080}}) {
     Resize(size.w, size.h);
     for (int i = 0; i < 10; ++i) {
       Frames(1);
+      if (size.h <= 1024) {
+        std::string file = (keep_.dir() / "display.png").string();
+        double black = DisplayedBlack(window_->window(), file);
+        EXPECT_GE(black, 0.0) << "no capture of the display";
+        EXPECT_LT(black, 0.2) << Name("display_after_resize") << ", frame " << i;
+      }
       Difference d = Against("menu_resized" + std::to_string(i));
       // Scaled from another size, the picture is softer than one drawn at this size.
       EXPECT_LT(d.mean, 10.0) << Name("menu_resized" + std::to_string(i)) << ": " << d.Describe();
