@@ -447,3 +447,50 @@ TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) 
 }
 
 }  // namespace
+
+namespace {
+
+// The book's spread at every window width from 400 to 800, in 9:16 windows, drawn as the window
+// draws it at that size: no thin line the frame lacks, such as a seam down the spine.
+TEST_F(WindowPicture, TheBookHasNoThinLineAtAnyWidth) {
+  Open(405, 720);
+  if (HasFatalFailure()) return;
+  eng().LoadScene("Stage6");
+  Frames(20);
+  eng().set_time_scale(0.0f);
+  Frames(2);
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+  engine::Renderer2D().Draw(eng(), *frame);
+  std::unique_ptr<engine::Renderer2D> drawing;
+  std::vector<std::string> lined;
+  for (int w = 400; w <= 800; ++w) {
+    // A fresh renderer now and then, so that pictures kept for earlier sizes do not pile up.
+    if ((w - 400) % 50 == 0) drawing = std::make_unique<engine::Renderer2D>();
+    const int h = (w * 16 + 8) / 9;
+    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(shown, nullptr, 0xff000000u);
+    SDL_FillRect(scaled, nullptr, 0xff000000u);
+    drawing->Draw(eng(), *shown);
+    engine::FrameScaler scaler(1080, 1920, w, h);
+    scaler.Scale(*frame, {0, 0, 1080, 1920}, *scaled);
+    Difference d = Compare(*shown, *scaled, scaler.area());
+    if (d.line >= 24) {
+      lined.push_back(std::to_string(w) + "x" + std::to_string(h) + " (" + std::to_string(d.line) +
+                      ")");
+      if (lined.size() <= 3) {
+        std::string name = "book_" + std::to_string(w) + "x" + std::to_string(h);
+        IMG_SavePNG(shown, (keep_.dir() / (name + "_window.png")).c_str());
+        IMG_SavePNG(scaled, (keep_.dir() / (name + "_reference.png")).c_str());
+      }
+    }
+    SDL_FreeSurface(shown);
+    SDL_FreeSurface(scaled);
+  }
+  SDL_FreeSurface(frame);
+  std::string all;
+  for (const std::string& s : lined) all += " " + s;
+  EXPECT_TRUE(lined.empty()) << lined.size() << " widths show a thin line:" << all;
+}
+
+}  // namespace
