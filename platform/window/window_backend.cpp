@@ -222,12 +222,17 @@ void WindowBackend::Present(Engine& engine) {
 }
 
 bool WindowBackend::Renew(SDL_Surface& surface, const ScreenView& view) {
-  SDL_Surface* next =
-      SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  // In the window's own format where it is 32-bit RGB, so that showing a part is a plain copy.
+  const SDL_PixelFormat& f = *surface.format;
+  bool direct =
+      f.BytesPerPixel == 4 && f.Rmask == 0xff0000u && f.Gmask == 0x00ff00u && f.Bmask == 0x0000ffu;
+  SDL_Surface* next = SDL_CreateRGBSurfaceWithFormat(
+      0, surface.w, surface.h, 32,
+      direct ? f.format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
   if (!next) return false;
   SDL_SetSurfaceBlendMode(next, SDL_BLENDMODE_NONE);
   // The letterbox stays black; the screen's part is the last picture until the next is drawn.
-  SDL_FillRect(next, nullptr, 0xff000000u);
+  SDL_FillRect(next, nullptr, SDL_MapRGB(next->format, 0, 0, 0));
   if (frame_ && frame_drawn_) {
     SDL_Rect from = frame_view_.area();
     SDL_Rect to = view.area();
