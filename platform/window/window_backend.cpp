@@ -102,6 +102,7 @@ void WindowBackend::OnEvent(const SDL_Event& e, InputState& input) {
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
       e.window.data1 > 0 && e.window.data2 > 0) {
     view_ = ScreenView(width_, height_, e.window.data1, e.window.data2);
+    resized_ = true;
   }
   if (scripted_) return;  // the script's input only
   auto button = [](Uint8 b) {
@@ -195,10 +196,11 @@ void WindowBackend::Present(Engine& engine) {
   width_ = std::clamp(engine.screen().width, 1, 8192);
   height_ = std::clamp(engine.screen().height, 1, 8192);
   ScreenView view(width_, height_, surface->w, surface->h);
-  if (surface != surface_ || !frame_ || frame_->w != surface->w || frame_->h != surface->h ||
-      !SDL_RectEquals(&view.area(), &frame_view_.area())) {
+  if (resized_ || surface != surface_ || !frame_ || frame_->w != surface->w ||
+      frame_->h != surface->h || !SDL_RectEquals(&view.area(), &frame_view_.area())) {
     if (!Renew(*surface, view)) return;
   }
+  resized_ = false;
   SDL_Rect part = drawing_->DrawChanges(engine, *frame_);
   if (part.w > 0 && part.h > 0) {
     if (!frame_current_) {

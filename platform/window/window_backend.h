@@ -58,6 +58,7 @@ class WindowBackend : public VirtualBackend {
   ScreenView frame_view_;       // where the screen is in frame_
   bool frame_drawn_ = false;    // frame_ holds a picture, not only black
   bool frame_current_ = false;  // frame_ was drawn at its own size since it was made
+  bool resized_ = false;        // a size change came: the window's surface is a new one
   ScreenView view_;             // the pointer's
   std::unique_ptr<Renderer2D> drawing_;
   std::unique_ptr<AudioOutput> audio_;
