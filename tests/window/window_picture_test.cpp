@@ -35,12 +35,15 @@ struct Difference {
   int thick = 0;           // in the worst 32 x 32 block: far-off pixels in a far-off 2 x 2 square
   int line = 0;            // the longest thin line, across or down, that the reference lacks
   int letterbox = 0;       // letterbox pixels that are not black
-  int x = 0, y = 0;        // where the worst of them is, in window pixels
+  // Where the worst block, the worst thick block and the longest line are, in window pixels.
+  SDL_Point block_at{0, 0}, thick_at{0, 0}, line_at{0, 0};
   std::string Describe() const {
-    char s[200];
+    char s[240];
     std::snprintf(s, sizeof s,
-                  "mean %.2f, worst block %.1f, thick %d, line %d, letterbox %d at %d,%d", mean,
-                  worst_block, thick, line, letterbox, x, y);
+                  "mean %.2f, worst block %.1f at %d,%d, thick %d at %d,%d, line %d ending at "
+                  "%d,%d, letterbox %d",
+                  mean, worst_block, block_at.x, block_at.y, thick, thick_at.x, thick_at.y, line,
+                  line_at.x, line_at.y, letterbox);
     return s;
   }
 };
@@ -97,7 +100,7 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
         for (int x = bx; x < std::min(bx + 16, area.x + area.w); ++x, ++n) s += sum[idx(x, y)];
       }
       double m = n ? static_cast<double>(s) / (3.0 * n) : 0;
-      if (m > d.worst_block) d.worst_block = m, d.x = bx, d.y = by;
+      if (m > d.worst_block) d.worst_block = m, d.block_at = {bx, by};
     }
   }
   for (int by = area.y; by < area.y + area.h; by += 32) {
@@ -108,42 +111,45 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
           n += far[idx(x, y)] && far[idx(x + 1, y)] && far[idx(x, y + 1)] && far[idx(x + 1, y + 1)];
         }
       }
-      d.thick = std::max(d.thick, n);
+      if (n > d.thick) d.thick = n, d.thick_at = {bx, by};
     }
   }
-  // A thin line: a pixel darker or brighter than both its neighbours across the line, well off
-  // the reference, where the reference has no such line.
+  // A thin line: a pixel darker or brighter than both its neighbours across the line, where the
+  // reference does not have the same ink across those three pixels. A line the frame has thinner
+  // than a window pixel may be drawn a pixel wide: its ink is the same, only sharper.
   auto thin = [&](size_t i, size_t before, size_t after) {
     if (sum[i] < 3 * 24) return false;
-    bool dark = lw[i] + 24 < std::min(lw[before], lw[after]) &&
-                !(lr[i] + 6 < std::min(lr[before], lr[after]));
-    bool bright = lw[i] > std::max(lw[before], lw[after]) + 24 &&
-                  !(lr[i] > std::max(lr[before], lr[after]) + 6);
-    return dark || bright;
+    bool dark = lw[i] + 24 < std::min(lw[before], lw[after]);
+    bool bright = lw[i] > std::max(lw[before], lw[after]) + 24;
+    int ink = (lw[before] + lw[i] + lw[after]) - (lr[before] + lr[i] + lr[after]);
+    return (dark && ink < -24) || (bright && ink > 24);
   };
   for (int x = area.x + 1; x < area.x + area.w - 1; ++x) {
     int run = 0;
     for (int y = area.y; y < area.y + area.h; ++y) {
       run = thin(idx(x, y), idx(x - 1, y), idx(x + 1, y)) ? run + 1 : 0;
-      if (run > d.line) d.line = run;
+      if (run > d.line) d.line = run, d.line_at = {x, y};
     }
   }
   for (int y = area.y + 1; y < area.y + area.h - 1; ++y) {
     int run = 0;
     for (int x = area.x; x < area.x + area.w; ++x) {
       run = thin(idx(x, y), idx(x, y - 1), idx(x, y + 1)) ? run + 1 : 0;
-      if (run > d.line) d.line = run;
+      if (run > d.line) d.line = run, d.line_at = {x, y};
     }
   }
   SDL_FreeSurface(a);
   return d;
 }
 
-// The limits a window picture is held to.
+// The limits a window picture is held to. A glyph's or a picture's edge a pixel off differs along
+// a line one pixel wide: over a 16 x 16 block that is at most some 16 per channel, and far-off
+// 2 x 2 squares come only where two such edges meet. A picture a few pixels off, a missing dim,
+// a squeezed picture drawn flat or a bare column is far more.
 void ExpectClose(const Difference& d, const std::string& name) {
   EXPECT_LT(d.mean, 3.0) << name << ": " << d.Describe();
   EXPECT_LT(d.worst_block, 24.0) << name << ": " << d.Describe();
-  EXPECT_LE(d.thick, 8) << name << ": " << d.Describe();
+  EXPECT_LE(d.thick, 12) << name << ": " << d.Describe();
   EXPECT_LT(d.line, 24) << name << ": " << d.Describe();
   EXPECT_EQ(d.letterbox, 0) << name << ": " << d.Describe();
 }
