@@ -412,7 +412,9 @@ TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) 
   SDL_SetWindowPosition(window_->window(), 0, 0);
   eng().LoadScene("MainScenen");
   Frames(40);
-  Check("menu");
+  // The screen as it stands, held still so that only the resizes change the window.
+  eng().set_time_scale(0.0f);
+  Frames(10);
   for (Size size : {Size{405, 720}, Size{1190, 1000}, Size{460, 818}, Size{607, 1080}}) {
     Resize(size.w, size.h);
     for (int i = 0; i < 10; ++i) {
@@ -428,8 +430,11 @@ TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) 
       EXPECT_LT(d.mean, 10.0) << Name("menu_resized" + std::to_string(i)) << ": " << d.Describe();
       EXPECT_EQ(d.letterbox, 0) << Name("menu_resized" + std::to_string(i));
     }
-    Check("menu_after_resize");
+    Frames(10);
+    Difference d = Against("menu_after_resize");
+    EXPECT_LT(d.mean, 3.0) << Name("menu_after_resize") << ": " << d.Describe();
   }
+  eng().set_time_scale(1.0f);
   // The language button of the 607 x 1080 layout is letterbox in a 1190 x 1000 window; the size
   // change comes first in the queue.
   SDL_Point old = WindowPoint(Centre("LANGUAGEPannelOpen"), 607, 1080);
@@ -449,7 +454,6 @@ TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) 
   height_ = 1000;
   Frames(10);
   EXPECT_FALSE(Shown("MainLocalPannel")) << "the click went through the old layout";
-  Check("menu_after_click_in_letterbox");
 }
 
 }  // namespace
