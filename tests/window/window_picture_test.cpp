@@ -29,10 +29,13 @@ namespace {
 
 using engine::VirtualDisplay;
 
+// Besides the plain mean, a window pixel is held to the nearest match among the reference's pixels
+// around it: an edge or a glyph a pixel off then differs by nothing, and what is left is thicker
+// than a glyph's edge.
 struct Difference {
   double mean = 0;         // per channel, 0..255, over the screen's part of the window
-  double worst_block = 0;  // the same over the worst 16 x 16 block
-  int thick = 0;           // in the worst 32 x 32 block: far-off pixels in a far-off 2 x 2 square
+  double worst_block = 0;  // the nearest match's, per channel, over the worst 16 x 16 block
+  int thick = 0;           // pixels with no match within 64 per channel, in the worst 32 x 32 block
   int line = 0;            // the longest thin line, across or down, that the reference lacks
   int letterbox = 0;       // letterbox pixels that are not black
   // Where the worst block, the worst thick block and the longest line are, in window pixels.
@@ -76,13 +79,10 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
         if ((p & 0xffffff) != 0) ++d.letterbox;
         continue;
       }
-      int worst = 0, s = 0;
+      int s = 0;
       for (int sh : {0, 8, 16}) {
-        int e = std::abs(static_cast<int>((p >> sh) & 0xff) - static_cast<int>((q >> sh) & 0xff));
-        s += e;
-        worst = std::max(worst, e);
+        s += std::abs(static_cast<int>((p >> sh) & 0xff) - static_cast<int>((q >> sh) & 0xff));
       }
-      far[i] = worst > kFar;
       sum[i] = s;
       lw[i] = luma(p);
       lr[i] = luma(q);
@@ -92,12 +92,36 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
   }
   d.mean = inside ? static_cast<double>(total) / (3.0 * inside) : 0;
   auto idx = [w](int x, int y) { return static_cast<size_t>(y * w + x); };
+  // The nearest match within a pixel, inside the screen's part.
+  std::vector<int> near(static_cast<size_t>(w * h), 0);
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      uint32_t p = at(a, x, y);
+      int best_sum = 1 << 20, best_worst = 1 << 20;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (!in(x + dx, y + dy)) continue;
+          uint32_t q = at(&reference, x + dx, y + dy);
+          int worst = 0, s = 0;
+          for (int sh : {0, 8, 16}) {
+            int e =
+                std::abs(static_cast<int>((p >> sh) & 0xff) - static_cast<int>((q >> sh) & 0xff));
+            s += e;
+            worst = std::max(worst, e);
+          }
+          if (s < best_sum) best_sum = s, best_worst = worst;
+        }
+      }
+      near[idx(x, y)] = best_sum;
+      far[idx(x, y)] = best_worst > kFar;
+    }
+  }
   // Blocks of the screen's part: the mean, and the far-off pixels whose 2 x 2 square is all far.
   for (int by = area.y; by < area.y + area.h; by += 16) {
     for (int bx = area.x; bx < area.x + area.w; bx += 16) {
       long s = 0, n = 0;
       for (int y = by; y < std::min(by + 16, area.y + area.h); ++y) {
-        for (int x = bx; x < std::min(bx + 16, area.x + area.w); ++x, ++n) s += sum[idx(x, y)];
+        for (int x = bx; x < std::min(bx + 16, area.x + area.w); ++x, ++n) s += near[idx(x, y)];
       }
       double m = n ? static_cast<double>(s) / (3.0 * n) : 0;
       if (m > d.worst_block) d.worst_block = m, d.block_at = {bx, by};
@@ -106,10 +130,8 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
   for (int by = area.y; by < area.y + area.h; by += 32) {
     for (int bx = area.x; bx < area.x + area.w; bx += 32) {
       int n = 0;
-      for (int y = by; y < std::min(by + 32, area.y + area.h - 1); ++y) {
-        for (int x = bx; x < std::min(bx + 32, area.x + area.w - 1); ++x) {
-          n += far[idx(x, y)] && far[idx(x + 1, y)] && far[idx(x, y + 1)] && far[idx(x + 1, y + 1)];
-        }
+      for (int y = by; y < std::min(by + 32, area.y + area.h); ++y) {
+        for (int x = bx; x < std::min(bx + 32, area.x + area.w); ++x) n += far[idx(x, y)];
       }
       if (n > d.thick) d.thick = n, d.thick_at = {bx, by};
     }
@@ -142,14 +164,13 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
   return d;
 }
 
-// The limits a window picture is held to. A glyph's or a picture's edge a pixel off differs along
-// a line one pixel wide: over a 16 x 16 block that is at most some 16 per channel, and far-off
-// 2 x 2 squares come only where two such edges meet. A picture a few pixels off, a missing dim,
-// a squeezed picture drawn flat or a bare column is far more.
+// The limits a window picture is held to: anti-aliasing and glyphs shaped anew at the window's
+// size, a pixel off at most. A picture a few pixels off, a missing dim, a squeezed picture drawn
+// flat, a band drawn thicker or a bare column is far more.
 void ExpectClose(const Difference& d, const std::string& name) {
   EXPECT_LT(d.mean, 3.0) << name << ": " << d.Describe();
-  EXPECT_LT(d.worst_block, 24.0) << name << ": " << d.Describe();
-  EXPECT_LE(d.thick, 12) << name << ": " << d.Describe();
+  EXPECT_LT(d.worst_block, 20.0) << name << ": " << d.Describe();
+  EXPECT_LE(d.thick, 32) << name << ": " << d.Describe();
   EXPECT_LT(d.line, 24) << name << ": " << d.Describe();
   EXPECT_EQ(d.letterbox, 0) << name << ": " << d.Describe();
 }
