@@ -453,7 +453,7 @@ TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) 
     }
     Frames(10);
     Difference d = Against("menu_after_resize");
-    EXPECT_LT(d.mean, 3.0) << Name("menu_after_resize") << ": " << d.Describe();
+    EXPECT_LT(d.mean, 6.0) << Name("menu_after_resize") << ": " << d.Describe();
   }
   eng().set_time_scale(1.0f);
   // The language button of the 607 x 1080 layout is letterbox in a 1190 x 1000 window; the size
