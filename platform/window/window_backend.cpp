@@ -67,7 +67,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(bool scripted, std::string& e
 WindowBackend::~WindowBackend() {
   audio_.reset();
   drawing_.reset();
-  if (staging_) SDL_FreeSurface(staging_);
+  if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -97,6 +97,12 @@ void WindowBackend::OnEvent(const SDL_Event& e, InputState& input) {
        e.window.event == SDL_WINDOWEVENT_RESTORED ||
        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
     needs_present_ = true;  // the display wants the picture again
+  }
+  // The pointer events behind a size change in the queue land in the new layout.
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+      e.window.data1 > 0 && e.window.data2 > 0) {
+    view_ = ScreenView(width_, height_, e.window.data1, e.window.data2);
+    resized_ = true;
   }
   if (scripted_) return;  // the script's input only
   auto button = [](Uint8 b) {
@@ -190,40 +196,61 @@ void WindowBackend::Present(Engine& engine) {
   width_ = std::clamp(engine.screen().width, 1, 8192);
   height_ = std::clamp(engine.screen().height, 1, 8192);
   ScreenView view(width_, height_, surface->w, surface->h);
-  bool fresh = surface != surface_ || !SDL_RectEquals(&view.area(), &view_.area());
-  if (fresh) {
-    surface_ = surface;
-    view_ = view;
-    const SDL_PixelFormat& f = *surface->format;
-    bool direct = f.BytesPerPixel == 4 && f.Rmask == 0xff0000u && f.Gmask == 0x00ff00u &&
-                  f.Bmask == 0x0000ffu;
-    if (staging_) SDL_FreeSurface(staging_);
-    staging_ = nullptr;
-    if (!direct) {
-      staging_ =
-          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (!staging_) return;
-      SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
+  if (resized_ || surface != surface_ || !frame_ || frame_->w != surface->w ||
+      frame_->h != surface->h || !SDL_RectEquals(&view.area(), &frame_view_.area())) {
+    if (!Renew(*surface, view)) return;
+  }
+  resized_ = false;
+  SDL_Rect part = drawing_->DrawChanges(engine, *frame_);
+  if (part.w > 0 && part.h > 0) {
+    if (!frame_current_) {
+      // The surface holds the last picture scaled: the new one replaces all of it.
+      part = frame_view_.area();
+      frame_current_ = true;
+      needs_present_ = true;
     }
-    // The letterbox stays black; the screen's part is drawn whole.
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (staging_) SDL_FillRect(staging_, nullptr, 0xff000000u);
-    drawing_->Forget();
-    needs_present_ = true;
-  }
-  SDL_Surface& target = staging_ ? *staging_ : *surface;
-  SDL_Rect part = drawing_->DrawChanges(engine, target);
-  if (staging_ && part.w > 0 && part.h > 0) {
+    frame_drawn_ = true;
     SDL_Rect to = part;
-    SDL_BlitSurface(staging_, &part, surface, &to);
+    SDL_BlitSurface(frame_, &part, surface, &to);
   }
-  if (needs_present_) {
+  // Only a drawn picture is shown: before the first one, the display keeps what it has.
+  if (needs_present_ && frame_drawn_) {
     SDL_UpdateWindowSurface(window_);
     needs_present_ = false;
   } else if (part.w > 0 && part.h > 0) {
     SDL_UpdateWindowSurfaceRects(window_, &part, 1);
   }
   if (!scripted_) Pace();
+}
+
+bool WindowBackend::Renew(SDL_Surface& surface, const ScreenView& view) {
+  // In the window's own format where it is 32-bit RGB, so that showing a part is a plain copy.
+  const SDL_PixelFormat& f = *surface.format;
+  bool direct =
+      f.BytesPerPixel == 4 && f.Rmask == 0xff0000u && f.Gmask == 0x00ff00u && f.Bmask == 0x0000ffu;
+  SDL_Surface* next = SDL_CreateRGBSurfaceWithFormat(
+      0, surface.w, surface.h, 32,
+      direct ? f.format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+  if (!next) return false;
+  SDL_SetSurfaceBlendMode(next, SDL_BLENDMODE_NONE);
+  // The letterbox stays black; the screen's part is the last picture until the next is drawn.
+  SDL_FillRect(next, nullptr, SDL_MapRGB(next->format, 0, 0, 0));
+  if (frame_ && frame_drawn_) {
+    SDL_Rect from = frame_view_.area();
+    SDL_Rect to = view.area();
+    if (SDL_SoftStretchLinear(frame_, &from, next, &to) != 0)
+      SDL_BlitScaled(frame_, &from, next, &to);
+  }
+  if (frame_) SDL_FreeSurface(frame_);
+  frame_ = next;
+  frame_view_ = view;
+  frame_current_ = false;
+  surface_ = &surface;
+  view_ = view;
+  drawing_->Forget();
+  SDL_BlitSurface(frame_, nullptr, &surface, nullptr);
+  needs_present_ = true;
+  return true;
 }
 
 void WindowBackend::Pace() {

@@ -6,11 +6,11 @@
 // When an input script drives the run, the window only shows the frames: the script's input and
 // its virtual clock of 1/60 s a frame stay in charge, exactly as headless, so runs repeat.
 //
-// The frame is drawn straight into the window's own pixels, at its size: no full-size frame is
-// drawn and scaled down. A frame that looks like the last one is neither drawn nor shown again,
-// and only the part that changed is drawn and handed to the display. Hidden or minimised, the
-// window draws nothing and the game runs on at a slow pace, waiting for the display's events in
-// between.
+// The frame is drawn at the window's own size: no full-size frame is drawn and scaled down. A
+// frame that looks like the last one is neither drawn nor shown again, and only the part that
+// changed is drawn and handed to the display. A resized window shows the last picture scaled to
+// its new size until the next one is drawn at that size. Hidden or minimised, the window draws
+// nothing and the game runs on at a slow pace, waiting for the display's events in between.
 #include <SDL2/SDL.h>
 
 #include <memory>
@@ -37,7 +37,8 @@ class WindowBackend : public VirtualBackend {
   static constexpr Uint32 kHiddenFrameMs = 50;
   bool scripted() const { return scripted_; }
   SDL_Window* window() const { return window_; }
-  // Screen pixels (origin bottom left) of a window pixel.
+  // Screen pixels (origin bottom left) of a window pixel, through the window's layout as the
+  // events handled so far left it.
   glm::vec2 ToScreen(int windowX, int windowY) const;
 
  private:
@@ -45,13 +46,20 @@ class WindowBackend : public VirtualBackend {
   void OnEvent(const SDL_Event& e, InputState& input);
   // Waits out the rest of the display's frame period on the clock.
   void Pace();
+  // A new frame at the window surface's size, showing the last picture scaled into it.
+  bool Renew(SDL_Surface& surface, const ScreenView& view);
 
   bool scripted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
-  // Where a window whose pixels are not 32-bit RGB is drawn first, at the window's size.
-  SDL_Surface* staging_ = nullptr;
-  ScreenView view_;
+  // The picture at the window's size, drawn here and copied to the window where it changed; it
+  // outlives the window's surface, which a resize takes away.
+  SDL_Surface* frame_ = nullptr;
+  ScreenView frame_view_;       // where the screen is in frame_
+  bool frame_drawn_ = false;    // frame_ holds a picture, not only black
+  bool frame_current_ = false;  // frame_ was drawn at its own size since it was made
+  bool resized_ = false;        // a size change came: the window's surface is a new one
+  ScreenView view_;             // the pointer's
   std::unique_ptr<Renderer2D> drawing_;
   std::unique_ptr<AudioOutput> audio_;
   int refresh_hz_ = 60;

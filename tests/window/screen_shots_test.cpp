@@ -3,8 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include "platform/window/window_backend.h"
 #include "tests/scenarios/game_process.h"
 #include "tests/window/frame_scaler.h"
+#include "tests/window/virtual_display.h"
 
 // The display's system library (dbus) leaks at exit when a window opens in this process: not ours
 // to report.
@@ -33,55 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::SpriteLibrary;
+using engine::VirtualDisplay;
 
 enum class Mode { Headless, Window };
-
-// One virtual display for the whole test program, started on a free display number. Started
-// by hand rather than through xvfb-run, whose clean-up races with the server it stops.
-class VirtualDisplay {
- public:
-  static VirtualDisplay& Get() {
-    static VirtualDisplay d;
-    return d;
-  }
-  bool ok() const { return number_ >= 0; }
-  int number() const { return number_; }
-  // What a window run's command starts with.
-  std::string Prefix() const {
-    // The display's system libraries (dbus) leak at exit: that is not ours to report.
-    return "DISPLAY=:" + std::to_string(number_) +
-           " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  VirtualDisplay() {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string digits;
-    char c;
-    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') digits.push_back(c);
-    close(fds[0]);
-    if (!digits.empty()) number_ = std::stoi(digits);
-  }
-  pid_t pid_ = -1;
-  int number_ = -1;
-};
 
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
@@ -499,8 +452,7 @@ TEST(WindowSound, NoSoundIsOneErrorLine) {
 // ad closes on the back key, which never reaches the menu's quit panel.
 TEST(WindowInput, TheFullScreenAdTakesTheClicksAndKeysUntilClosed) {
   if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
-  setenv("DISPLAY", (":" + std::to_string(VirtualDisplay::Get().number())).c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  VirtualDisplay::Get().UseHere();
   std::string why;
   auto backend = engine::WindowBackend::Open(false, why);
   ASSERT_TRUE(backend) << why;
@@ -570,138 +522,6 @@ TEST(WindowInput, TheFullScreenAdTakesTheClicksAndKeysUntilClosed) {
   EXPECT_NE(log.find("HandleRewardedAdClosed event received"), std::string::npos) << log;
   EXPECT_EQ(log.find("HandleRewardedAdRewarded"), std::string::npos) << log;
   EXPECT_NE(log.find("interstitial ad closed"), std::string::npos) << log;
-}
-
-}  // namespace
-
-namespace {
-
-// The window draws the screen at its own pixel size. Its picture is held to the screenshot of the
-// same frame scaled into the window: painting pictures and text at the smaller size moves edges
-// by a pixel and shapes glyphs anew, so a few pixels may differ much, but the picture as a whole
-// must agree.
-struct Difference {
-  double mean = 0;       // per channel, 0..255, over the screen's part of the window
-  double far = 0;        // share of pixels with a channel off by more than 64
-  double letterbox = 0;  // share of letterbox pixels that are not black
-};
-
-Difference Compare(SDL_Surface& window, SDL_Surface& reference, const SDL_Rect& area) {
-  SDL_Surface* a = SDL_ConvertSurfaceFormat(&window, SDL_PIXELFORMAT_ARGB8888, 0);
-  Difference d;
-  long sum = 0, far = 0, inside = 0, box = 0, lit = 0;
-  for (int y = 0; y < a->h; ++y) {
-    for (int x = 0; x < a->w; ++x) {
-      uint32_t p = static_cast<const uint32_t*>(a->pixels)[y * (a->pitch / 4) + x];
-      uint32_t q = static_cast<const uint32_t*>(reference.pixels)[y * (reference.pitch / 4) + x];
-      bool in = x >= area.x && y >= area.y && x < area.x + area.w && y < area.y + area.h;
-      if (!in) {
-        ++box;
-        if ((p & 0xffffff) != 0) ++lit;
-        continue;
-      }
-      ++inside;
-      int worst = 0;
-      for (int sh : {0, 8, 16}) {
-        int e = std::abs(static_cast<int>((p >> sh) & 0xff) - static_cast<int>((q >> sh) & 0xff));
-        sum += e;
-        worst = std::max(worst, e);
-      }
-      if (worst > 64) ++far;
-    }
-  }
-  SDL_FreeSurface(a);
-  d.mean = inside ? static_cast<double>(sum) / (3.0 * inside) : 0;
-  d.far = inside ? static_cast<double>(far) / inside : 0;
-  d.letterbox = box ? static_cast<double>(lit) / box : 0;
-  return d;
-}
-
-TEST(WindowPicture, MatchesTheScreenshotScaledToTheWindowAtThreeSizes) {
-  if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
-  setenv("DISPLAY", (":" + std::to_string(VirtualDisplay::Get().number())).c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  GameProcess keep("window_pictures");
-  struct Size {
-    int w, h;
-  };
-  for (Size size : {Size{400, 700}, Size{518, 921}, Size{1280, 1000}}) {
-    std::string why;
-    auto backend = engine::WindowBackend::Open(true, why);
-    ASSERT_TRUE(backend) << why;
-    engine::WindowBackend* window = backend.get();
-    SDL_SetWindowSize(window->window(), size.w, size.h);
-    engine::EngineConfig config;
-    config.echo_log = false;
-    config.store = engine::SettingsStore::InMemory();
-    config.store->SetInt("AgreeSceneCheck", 1);
-    config.store->SetInt("StageSwich1", 1);
-    config.store->SetInt("StagePoint1", 100);
-    config.backend = std::move(backend);
-    engine::Engine eng(std::move(config));
-    eng.SetBuildList(game::BuildList::Scenes());
-    auto input = [&](std::function<void(engine::InputState&)> fn) {
-      static_cast<engine::VirtualBackend&>(eng.backend()).pending.push_back(std::move(fn));
-    };
-    struct Screen {
-      const char* scene;
-      std::function<void()> then;
-    };
-    for (const Screen& s : {
-             Screen{"MainScenen", {}},
-             Screen{"Stage1", {}},
-             Screen{"Stage4", {}},
-             // The book with its right page's corner dragged half across: the page mid-curl.
-             Screen{"Stage6",
-                    [&] {
-                      input([](engine::InputState& in) {
-                        in.pointer = {1000, 1100};
-                        in.MouseDown(0);
-                      });
-                      eng.RunFrame();
-                      for (float x = 1000; x > 560; x -= 40) {
-                        input([x](engine::InputState& in) { in.pointer = {x, 1000}; });
-                        eng.RunFrame();
-                      }
-                    }},
-         }) {
-      eng.LoadScene(s.scene);
-      // Long enough for every picture to be painted and the whole screen drawn.
-      for (int i = 0; i < 40; ++i) eng.RunFrame();
-      if (s.then) s.then();
-      // A frame whose new pictures take long to paint is drawn a few frames later: at most
-      // eight frames stand undrawn in a row.
-      for (int i = 0; i < 10; ++i) eng.RunFrame();
-      SDL_Surface* shown = SDL_GetWindowSurface(window->window());
-      ASSERT_TRUE(shown);
-      engine::Renderer2D offscreen;
-      SDL_Surface* frame =
-          SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-      SDL_Surface* scaled =
-          SDL_CreateRGBSurfaceWithFormat(0, shown->w, shown->h, 32, SDL_PIXELFORMAT_ARGB8888);
-      SDL_FillRect(scaled, nullptr, 0xff000000u);
-      offscreen.Draw(eng, *frame);
-      engine::FrameScaler scaler(1080, 1920, shown->w, shown->h);
-      scaler.Scale(*frame, {0, 0, 1080, 1920}, *scaled);
-      Difference d = Compare(*shown, *scaled, scaler.area());
-      std::string name =
-          std::string(s.scene) + "_" + std::to_string(shown->w) + "x" + std::to_string(shown->h);
-      IMG_SavePNG(shown, (keep.dir() / (name + "_window.png")).c_str());
-      IMG_SavePNG(scaled, (keep.dir() / (name + "_reference.png")).c_str());
-      std::printf("%s: mean %.2f, far %.4f, letterbox %.4f\n", name.c_str(), d.mean, d.far,
-                  d.letterbox);
-      EXPECT_LT(d.mean, 6.0) << name;
-      EXPECT_LT(d.far, 0.03) << name;
-      EXPECT_EQ(d.letterbox, 0.0) << name;
-      SDL_FreeSurface(frame);
-      SDL_FreeSurface(scaled);
-    }
-  }
-  if (::testing::Test::HasFailure()) {
-    std::printf("pictures kept in %s\n", keep.dir().c_str());
-    std::string cmd = "cp -r " + keep.dir().string() + " /tmp/window_pictures_failed";
-    (void)std::system(cmd.c_str());
-  }
 }
 
 }  // namespace
