@@ -428,15 +428,19 @@ const Bitmap& Renderer2D::LabelImage(const Text& text, glm::vec2 size, glm::vec2
 
 void Renderer2D::DrawLabel(FrameCanvas& r, const std::string& s, int screenPixels,
                            glm::vec2 screenCentre, uint32_t tint) {
-  const int pixels = std::max(1, Pixels(static_cast<float>(screenPixels)));
   const glm::vec2 centre = view_.ToTarget(screenCentre);
-  const Bitmap* rendered = TextBlock(s, pixels, 4096);
+  // In a window the text takes the screen's size scaled, not a size rounded to window pixels.
+  constexpr int kUnbounded = 4096;
+  const int pixels = std::max(1, Pixels(static_cast<float>(screenPixels)));
+  const Bitmap* rendered = view_.identity() ? TextBlock(s, pixels, kUnbounded)
+                                            : LabelBlock(s, screenPixels, kUnbounded, kUnbounded);
   if (!rendered || rendered->empty()) return;
   const Bitmap& b = *rendered;
   Rasterizer::Source src = SourceOf(b);
   glm::vec2 tl{std::round(centre.x - b.width() / 2.0f), std::round(centre.y - b.height() / 2.0f)};
   r.DrawQuad(tl, tl + glm::vec2(b.width(), 0), tl + glm::vec2(0, b.height()), &src, tint, {},
-             FrameCanvas::Name(s, pixels, 4096));
+             view_.identity() ? FrameCanvas::Name(s, pixels, kUnbounded)
+                              : LabelName(s, screenPixels, kUnbounded, kUnbounded));
 }
 
 void Renderer2D::DrawAds(Engine& engine, FrameCanvas& r, int width, int height) {

@@ -24,6 +24,7 @@
 #include "platform/transform.h"
 #include "platform/ui.h"
 #include "tests/drawing/box_scaler.h"
+#include "tests/drawing/label_ink.h"
 
 namespace {
 
@@ -70,10 +71,7 @@ struct Difference {
   std::string worst_label;  // which label
 };
 
-struct Label {
-  std::string name;
-  SDL_Rect at;  // window pixels
-};
+using Label = engine::LabelInk::Label;
 
 // Columns and rows of `in` (window pixels) darker than the frame's through more than half of it.
 int Lines(const Surface& window, const Surface& reference, const SDL_Rect& in) {
@@ -92,36 +90,6 @@ int Lines(const Surface& window, const Surface& reference, const SDL_Rect& in) {
     lines += 2 * n > in.w;
   }
   return lines;
-}
-
-// The box round the white ink of a label, its text light on the buttons and the panels: the
-// pixels whose every channel reaches `level`.
-SDL_Rect Ink(const Surface& s, const SDL_Rect& in, int level) {
-  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
-  for (int y = std::max(in.y, 0); y < std::min(in.y + in.h, s.s->h); ++y) {
-    for (int x = std::max(in.x, 0); x < std::min(in.x + in.w, s.s->w); ++x) {
-      uint32_t p = s.At(x, y);
-      if (std::min({Channel(p, 0), Channel(p, 1), Channel(p, 2)}) < level) continue;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    }
-  }
-  return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-// How far one box reaches out of another.
-int Outside(const SDL_Rect& inner, const SDL_Rect& outer) {
-  if (inner.w == 0) return 0;
-  if (outer.w == 0) return std::max(inner.w, inner.h);
-  return std::max({outer.x - inner.x, outer.y - inner.y, inner.x + inner.w - outer.x - outer.w,
-                   inner.y + inner.h - outer.y - outer.h, 0});
-}
-
-// How far a label's ink lies from the frame's: the bright ink of each within the faint ink of
-// the other, so that a pixel just at the level does not count as a move.
-int InkShift(const Surface& window, const Surface& reference, const SDL_Rect& label) {
-  constexpr int kBright = 230, kFaint = 170;
-  return std::max(Outside(Ink(reference, label, kBright), Ink(window, label, kFaint)),
-                  Outside(Ink(window, label, kBright), Ink(reference, label, kFaint)));
 }
 
 // Where the thick differences are can be marked on a copy of the window's picture.
@@ -150,13 +118,7 @@ Difference Compare(const Surface& window, const Surface& reference, const SDL_Re
         for (int i = -1; i <= 1 && all; ++i) all = far[static_cast<size_t>(y + j) * w + x + i];
       }
       if (!all) continue;
-      bool label = false;
-      for (size_t k = 0; k < labels.size(); ++k) {
-        const SDL_Rect& r = labels[k].at;
-        SDL_Point p{area.x + x, area.y + y};
-        label = label || SDL_PointInRect(&p, &r);
-      }
-      d.thick += !label;
+      d.thick += !engine::LabelInk::Inside(labels, area.x + x, area.y + y);
       if (all && marks) {
         static_cast<uint32_t*>(
             marks->pixels)[static_cast<size_t>(area.y + y) * (marks->pitch / 4) + area.x + x] =
@@ -165,7 +127,7 @@ Difference Compare(const Surface& window, const Surface& reference, const SDL_Re
     }
   }
   for (const Label& l : labels) {
-    int shift = InkShift(window, reference, l.at);
+    int shift = engine::LabelInk::Shift(*window.s, *reference.s, l.at);
     if (shift > d.ink_shift) {
       d.ink_shift = shift;
       d.worst_label = l.name;
@@ -263,45 +225,7 @@ class WindowSizePicture : public ::testing::Test {
     int x1 = static_cast<int>(std::floor(b.x)) - 1, y1 = static_cast<int>(std::floor(b.y)) - 1;
     return {x0, y0, x1 - x0, y1 - y0};
   }
-  // The rectangles of the labels shown with nothing drawn over them, in window pixels.
-  std::vector<Label> LabelsAt(Size size) {
-    struct Shown {
-      engine::GameObject* g;
-      engine::RectTransform::Rect r;
-      bool label;
-    };
-    std::vector<Shown> shown;
-    for (engine::GameObject* g : eng_.GetModule<engine::EventSystem>().DrawOrder()) {
-      auto* rt = g->transform().AsRect();
-      auto* text = g->FindComponent<engine::Text>();
-      auto* image = g->FindComponent<engine::Image>();
-      bool label = text && text->enabled && text->color.a > 0 && !text->text.empty();
-      bool picture = image && image->enabled && image->color.a > 0;
-      if (rt && (label || picture)) shown.push_back({g, rt->WorldBounds(), label});
-    }
-    auto overlap = [](const engine::RectTransform::Rect& a, const engine::RectTransform::Rect& b) {
-      return std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x) > 1 &&
-             std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > 1;
-    };
-    std::vector<Label> out;
-    engine::ScreenView view(kScreenW, kScreenH, size.w, size.h);
-    for (size_t i = 0; i < shown.size(); ++i) {
-      if (!shown[i].label) continue;
-      bool covered = false;
-      for (size_t j = i + 1; j < shown.size() && !covered; ++j) {
-        covered = shown[j].g != shown[i].g && overlap(shown[i].r, shown[j].r);
-      }
-      if (covered) continue;
-      const engine::RectTransform::Rect& r = shown[i].r;
-      glm::vec2 a = view.ToTarget({r.x, kScreenH - r.y - r.height});
-      glm::vec2 b = view.ToTarget({r.x + r.width, kScreenH - r.y});
-      int x0 = static_cast<int>(std::floor(a.x)), y0 = static_cast<int>(std::floor(a.y));
-      out.push_back(
-          {shown[i].g->name(),
-           {x0, y0, static_cast<int>(std::ceil(b.x)) - x0, static_cast<int>(std::ceil(b.y)) - y0}});
-    }
-    return out;
-  }
+  std::vector<Label> LabelsAt(Size size) { return engine::LabelInk::Shown(eng_, size.w, size.h); }
   engine::RectTransform::Rect Bounds(const char* name) {
     return static_cast<engine::RectTransform&>(eng_.Find(name)->transform()).WorldBounds();
   }
