@@ -1,7 +1,10 @@
 #include "platform/drawing/screen_view.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -17,6 +20,14 @@ ScreenView::ScreenView(int sw, int sh, int tw, int th) {
   area_ = {(tw - w) / 2, (th - h) / 2, w, h};
   scale_ = identity_ ? 1.0f : static_cast<float>(s);
   offset_ = {static_cast<float>(area_.x), static_cast<float>(area_.y)};
+}
+
+std::string ScreenView::ScaleKey(float scale) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &scale, sizeof bits);
+  char digits[8];
+  char* end = std::to_chars(digits, digits + sizeof digits, bits, 16).ptr;
+  return std::string(digits, end);
 }
 
 }  // namespace engine

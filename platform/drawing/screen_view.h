@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <glm/glm.hpp>
+#include <string>
 
 namespace engine {
 
@@ -22,6 +23,8 @@ class ScreenView {
   // A screen point (y down) in the target, and back.
   glm::vec2 ToTarget(glm::vec2 p) const { return offset_ + p * scale_; }
   glm::vec2 ToScreen(glm::vec2 p) const { return (p - offset_) / scale_; }
+  // A scale in a cache key: its bits, which tell every scale apart and cost no float formatting.
+  static std::string ScaleKey(float scale);
 
  private:
   float scale_ = 1.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/drawing/screen_view.h"
 #include "platform/drawing/text_renderer.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -14,7 +15,7 @@ namespace {
 std::string KeyOf(const std::string& name, int width, int height, float scale) {
   std::string key = name + "@" + std::to_string(std::clamp(width, 1, 4096)) + "x" +
                     std::to_string(std::clamp(height, 1, 4096));
-  if (scale != 1.0f) key += "/" + std::to_string(scale);
+  if (scale != 1.0f) key += "/" + ScreenView::ScaleKey(scale);
   return key;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/drawing/screen_view.h"
+
 namespace engine {
 namespace {
 
@@ -225,7 +227,7 @@ TextRenderer::Segment TextRenderer::Draw(const Run& r, int pixels) {
 namespace {
 
 std::string RenderKey(const std::string& utf8, int pixels, int wrapWidth, float scale = 0.0f) {
-  return (scale > 0.0f ? std::to_string(scale) + "~" : std::string()) +
+  return (scale > 0.0f ? ScreenView::ScaleKey(scale) + "~" : std::string()) +
          std::to_string(std::clamp(pixels, 4, 400)) + "/" + std::to_string(std::max(wrapWidth, 1)) +
          "/" + utf8;
 }
@@ -249,7 +251,8 @@ bool TextRenderer::HasFitted(const std::string& utf8, int pixels, int width, int
 bool TextRenderer::HasFittedScaled(const std::string& utf8, int pixels, int width, int height,
                                    float scale) const {
   if (scale == 1.0f) return HasFitted(utf8, pixels, width, height);
-  auto it = fitted_scaled_.find(FitKey(utf8, pixels, width, height) + "@" + std::to_string(scale));
+  auto it =
+      fitted_scaled_.find(FitKey(utf8, pixels, width, height) + "@" + ScreenView::ScaleKey(scale));
   return it != fitted_scaled_.end() &&
          cache_.count(RenderKey(it->second.text, it->second.pixels, kUnwrapped, scale)) > 0;
 }
@@ -307,7 +310,7 @@ const Bitmap& TextRenderer::FitScaled(const std::string& utf8, int pixels, int w
   if (scale == 1.0f) return Fit(utf8, pixels, width, height);
   pixels = std::clamp(pixels, 4, 400);
   width = std::max(width, 1);
-  std::string key = FitKey(utf8, pixels, width, height) + "@" + std::to_string(scale);
+  std::string key = FitKey(utf8, pixels, width, height) + "@" + ScreenView::ScaleKey(scale);
   auto it = fitted_scaled_.find(key);
   if (it == fitted_scaled_.end()) {
     if (fitted_scaled_.size() >= kCacheLimit) fitted_scaled_.clear();
