@@ -202,7 +202,9 @@ class WindowPicture : public ::testing::Test {
     const char* keep = std::getenv("STAR_KEEP_PICTURES");
     if (::testing::Test::HasFailure() && keep) {
       std::error_code ec;
-      std::filesystem::copy(keep_.dir(), keep, std::filesystem::copy_options::overwrite_existing,
+      std::filesystem::copy(keep_.dir(), keep,
+                            std::filesystem::copy_options::recursive |
+                                std::filesystem::copy_options::overwrite_existing,
                             ec);
       std::printf("pictures kept in %s%s\n", keep, ec ? " (not all: cannot copy)" : "");
     }
