@@ -45,7 +45,17 @@ std::vector<ClipPolygon> MasksAbove(const Transform& t, int height, const Screen
     glm::vec3 c[4];
     rt->GetWorldCorners(c);
     auto at = [&](glm::vec3 p) { return view.ToTarget(Flip(p, height)); };
-    out.push_back({at(c[0]), at(c[1]), at(c[2]), at(c[3])});
+    glm::vec2 bl = at(c[0]), tl = at(c[1]), tr = at(c[2]), br = at(c[3]);
+    // An upright mask clips at whole pixels, as upright pictures are snapped: a picture under it
+    // then ends where the mask does, with no row of what lies beneath showing between.
+    const bool upright = std::fabs(tl.x - bl.x) < 1e-3f && std::fabs(tl.y - tr.y) < 1e-3f &&
+                         tr.x > tl.x && bl.y > tl.y;
+    if (!view.identity() && upright) {
+      const float left = std::round(tl.x), right = std::round(tr.x);
+      const float top = std::round(tl.y), bottom = std::round(bl.y);
+      bl = {left, bottom}, tl = {left, top}, tr = {right, top}, br = {right, bottom};
+    }
+    out.push_back({bl, tl, tr, br});
   }
   return out;
 }

@@ -498,3 +498,21 @@ TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) 
 }
 
 }  // namespace
+
+namespace {
+
+// The book turning by itself, caught at every other frame of a turn at the smallest default size:
+// where the book's own clip edge and the pages beneath meet, no row of a page shows between.
+TEST_F(WindowPicture, TheBookTurningByItselfShowsNoThinLineAtAnyPointOfTheTurn) {
+  Open(405, 720);
+  if (HasFatalFailure()) return;
+  eng().LoadScene("Stage6");
+  Frames(20);
+  Click("AutoBtn");
+  for (int step = 0; step < 40; ++step) {
+    Frames(2);
+    Check("book_turn_frame" + std::to_string(step), 3);
+  }
+}
+
+}  // namespace
