@@ -51,9 +51,8 @@ std::vector<ClipPolygon> MasksAbove(const Transform& t, int height, const Screen
     const bool upright = std::fabs(tl.x - bl.x) < 1e-3f && std::fabs(tl.y - tr.y) < 1e-3f &&
                          tr.x > tl.x && bl.y > tl.y;
     if (!view.identity() && upright) {
-      const float left = std::round(tl.x), right = std::round(tr.x);
-      const float top = std::round(tl.y), bottom = std::round(bl.y);
-      bl = {left, bottom}, tl = {left, top}, tr = {right, top}, br = {right, bottom};
+      const glm::vec2 a = view.Snap(tl), b = view.Snap(br);
+      bl = {a.x, b.y}, tl = a, tr = {b.x, a.y}, br = b;
     }
     out.push_back({bl, tl, tr, br});
   }
@@ -100,10 +99,15 @@ int Renderer2D::Pixels(float screenLength) const {
   return static_cast<int>(std::lround(screenLength * view_.scale()));
 }
 
-bool Renderer2D::Upright(glm::vec2 tl, glm::vec2 tr, glm::vec2 bl, int width, int height) const {
+bool Renderer2D::Straight(glm::vec2 tl, glm::vec2 tr, glm::vec2 bl) const {
   if (view_.identity()) return false;
   glm::vec2 ex = tr - tl, ey = bl - tl;
-  if (std::fabs(ex.y) > 1e-3f || std::fabs(ey.x) > 1e-3f || ex.x <= 0 || ey.y <= 0) return false;
+  return std::fabs(ex.y) <= 1e-3f && std::fabs(ey.x) <= 1e-3f && ex.x > 0 && ey.y > 0;
+}
+
+bool Renderer2D::Upright(glm::vec2 tl, glm::vec2 tr, glm::vec2 bl, int width, int height) const {
+  if (!Straight(tl, tr, bl)) return false;
+  glm::vec2 ex = tr - tl, ey = bl - tl;
   // A picture squeezed by a turn, or stretched, is drawn at the shape it has.
   return std::fabs(ex.x - width) <= 1.0f && std::fabs(ey.y - height) <= 1.0f;
 }
@@ -111,14 +115,22 @@ bool Renderer2D::Upright(glm::vec2 tl, glm::vec2 tr, glm::vec2 bl, int width, in
 void Renderer2D::SnapEdges(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int& width,
                            int& height) const {
   if (!Upright(tl, tr, bl, width, height)) return;
-  const float left = std::round(tl.x), right = std::round(tr.x);
-  const float top = std::round(tl.y), bottom = std::round(bl.y);
-  if (right <= left || bottom <= top) return;
-  tl = {left, top};
-  tr = {right, top};
-  bl = {left, bottom};
-  width = static_cast<int>(right - left);
-  height = static_cast<int>(bottom - top);
+  const glm::vec2 a = view_.Snap(tl), b = view_.Snap(glm::vec2(tr.x, bl.y));
+  if (b.x <= a.x || b.y <= a.y) return;
+  tl = a;
+  tr = {b.x, a.y};
+  bl = {a.x, b.y};
+  width = static_cast<int>(b.x - a.x);
+  height = static_cast<int>(b.y - a.y);
+}
+
+void Renderer2D::SnapBox(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl) const {
+  if (!Straight(tl, tr, bl)) return;
+  const glm::vec2 a = view_.Snap(tl), b = view_.Snap(glm::vec2(tr.x, bl.y));
+  if (b.x <= a.x || b.y <= a.y) return;
+  tl = a;
+  tr = {b.x, a.y};
+  bl = {a.x, b.y};
 }
 
 void Renderer2D::SnapCorner(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int width,
@@ -382,6 +394,7 @@ void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
       int w = Pixels(std::fabs(rt->sizeDelta.x * scale.x) * pulse);
       int h = Pixels(std::fabs(rt->sizeDelta.y * scale.y) * pulse);
       if (img->sprite.empty()) {
+        SnapBox(tl, tr, bl);
         r.DrawQuad(tl, tr, bl, nullptr, Tint(colour), masks, 0);
       } else if (w > 0 && h > 0 && w <= 8192 && h <= 8192) {
         SnapEdges(tl, tr, bl, w, h);
@@ -460,7 +473,9 @@ void Renderer2D::DrawAds(Engine& engine, FrameCanvas& r, int width, int height) 
   // A flat box and a picture, placed by their top left corner and size in screen pixels.
   auto box = [&](glm::vec2 tl, glm::vec2 size, uint32_t colour) {
     glm::vec2 a = view_.ToTarget(tl), b = view_.ToTarget(tl + size);
-    r.DrawQuad(a, {b.x, a.y}, {a.x, b.y}, nullptr, colour, {}, 0);
+    glm::vec2 tr{b.x, a.y}, bl{a.x, b.y};
+    SnapBox(a, tr, bl);
+    r.DrawQuad(a, tr, bl, nullptr, colour, {}, 0);
   };
   auto picture = [&](const char* name, glm::vec2 tl, glm::vec2 size) {
     int pw = Pixels(size.x), ph = Pixels(size.y);

@@ -90,6 +90,10 @@ class Renderer2D {
   // Whether a picture of width x height is drawn upright and at that size (not turned, squeezed
   // or stretched) at another size than the screen's: then it goes on whole target pixels.
   bool Upright(glm::vec2 tl, glm::vec2 tr, glm::vec2 bl, int width, int height) const;
+  // Whether a quad is an upright rectangle at another size than the screen's.
+  bool Straight(glm::vec2 tl, glm::vec2 tr, glm::vec2 bl) const;
+  // Rounds a flat box's edges as SnapEdges does a picture's, so that the two agree.
+  void SnapBox(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl) const;
   // Rounds such a picture's edges, so that pictures that meet share their edge pixel, and sets
   // the size to paint it at: the pixels between its edges, copied pixel for pixel.
   void SnapEdges(glm::vec2& tl, glm::vec2& tr, glm::vec2& bl, int& width, int& height) const;

@@ -20,6 +20,16 @@ ScreenView::ScreenView(int sw, int sh, int tw, int th) {
   area_ = {(tw - w) / 2, (th - h) / 2, w, h};
   scale_ = identity_ ? 1.0f : static_cast<float>(s);
   offset_ = {static_cast<float>(area_.x), static_cast<float>(area_.y)};
+  far_ = ToTarget({static_cast<float>(sw), static_cast<float>(sh)});
+}
+
+glm::vec2 ScreenView::Snap(glm::vec2 p) const {
+  glm::vec2 q{std::round(p.x), std::round(p.y)};
+  const glm::vec2 end{static_cast<float>(area_.x + area_.w), static_cast<float>(area_.y + area_.h)};
+  for (int i = 0; i < 2; ++i) {
+    if (p[i] >= far_[i] - 1e-3f) q[i] = std::max(q[i], end[i]);
+  }
+  return q;
 }
 
 std::string ScreenView::ScaleKey(float scale) {

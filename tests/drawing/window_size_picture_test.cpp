@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/build_list.h"
+#include "platform/ads.h"
 #include "platform/drawing/renderer_2d.h"
 #include "platform/drawing/screen_view.h"
 #include "platform/engine.h"
@@ -268,6 +269,55 @@ TEST_F(WindowSizePicture, StagesAndThePinwheelThroughItsTurn) {
     pinwheel->transform().SetLocalEulerAngles({0.0f, angle, 0.0f});
     ExpectLikeTheFrame("pinwheel" + std::to_string(static_cast<int>(angle)));
   }
+}
+
+// Where the screen is not a whole number of window pixels wide (or high), the pictures that reach
+// its edges still reach the edges of its area: no column or row there is left bare.
+TEST_F(WindowSizePicture, PicturesReachTheEdgesOfTheScreensArea) {
+  auto& sdk = eng_.GetModule<engine::AdSdk>();
+  sdk.SetLatency(0.0, 30.0);
+  Load("MainScenen");
+  ASSERT_GT(sdk.stats().bannersOnScreen, 0);
+  auto check = [&](const std::string& name) {
+    DrawFrame();
+    for (Size size : {Size{1190, 1000}, Size{556, 990}}) {
+      auto p = At(size, name);
+      const SDL_Rect& a = p->area;
+      // Each outermost column and row of the area, as the far pixels along it.
+      auto far = [&](int x, int y) {
+        uint32_t w = p->window.At(x, y), r = p->reference.At(x, y);
+        int worst = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+          worst = std::max(worst, std::abs(Channel(w, ch) - Channel(r, ch)));
+        }
+        return worst > kFar;
+      };
+      int left = 0, right = 0, top = 0, bottom = 0;
+      for (int y = a.y; y < a.y + a.h; ++y) {
+        left += far(a.x, y);
+        right += far(a.x + a.w - 1, y);
+      }
+      for (int x = a.x; x < a.x + a.w; ++x) {
+        top += far(x, a.y);
+        bottom += far(x, a.y + a.h - 1);
+      }
+      EXPECT_LE(std::max({left, right, top, bottom}), kMostThick)
+          << name << " at " << size.w << "x" << size.h << ": left " << left << ", right " << right
+          << ", top " << top << ", bottom " << bottom;
+    }
+  };
+  check("menu_banner");
+  // A full-screen ad over it all.
+  const engine::RectTransform::Rect reward = Bounds("RewardBtn1");
+  Input([reward](engine::InputState& in) {
+    in.pointer = reward.center();
+    in.MouseDown(0);
+  });
+  eng_.RunFrame();
+  Input([](engine::InputState& in) { in.MouseUp(0); });
+  for (int i = 0; i < 5; ++i) eng_.RunFrame();
+  ASSERT_EQ(sdk.adsOnScreen(), 1);
+  check("full_screen_ad");
 }
 
 // The sanitizers look for memory faults, which every width meets alike, and run ten times slower:
