@@ -145,26 +145,34 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
     }
   }
   // A thin line: a pixel darker or brighter than both its neighbours across the line, where the
-  // reference does not have the same ink across those three pixels. A line the frame has thinner
-  // than a window pixel may be drawn a pixel wide: its ink is the same, only sharper.
-  auto thin = [&](size_t i, size_t before, size_t after) {
+  // reference does not have the same ink across the five pixels about it. A line the frame has
+  // thinner than a window pixel may be drawn a pixel wide, and an edge may fall a fraction of a
+  // pixel to one side: its ink is the same, only sharper.
+  auto thin = [&](int x, int y, int dx, int dy) {
+    const size_t i = idx(x, y), before = idx(x - dx, y - dy), after = idx(x + dx, y + dy);
     if (sum[i] < 3 * 24) return false;
     bool dark = lw[i] + 24 < std::min(lw[before], lw[after]);
     bool bright = lw[i] > std::max(lw[before], lw[after]) + 24;
-    int ink = (lw[before] + lw[i] + lw[after]) - (lr[before] + lr[i] + lr[after]);
+    if (!dark && !bright) return false;
+    int ink = 0;
+    for (int k = -2; k <= 2; ++k) {
+      const int px = x + k * dx, py = y + k * dy;
+      if (!in(px, py)) continue;
+      ink += lw[idx(px, py)] - lr[idx(px, py)];
+    }
     return (dark && ink < -24) || (bright && ink > 24);
   };
   for (int x = area.x + 1; x < area.x + area.w - 1; ++x) {
     int run = 0;
     for (int y = area.y; y < area.y + area.h; ++y) {
-      run = thin(idx(x, y), idx(x - 1, y), idx(x + 1, y)) ? run + 1 : 0;
+      run = thin(x, y, 1, 0) ? run + 1 : 0;
       if (run > d.line) d.line = run, d.line_at = {x, y};
     }
   }
   for (int y = area.y + 1; y < area.y + area.h - 1; ++y) {
     int run = 0;
     for (int x = area.x; x < area.x + area.w; ++x) {
-      run = thin(idx(x, y), idx(x, y - 1), idx(x, y + 1)) ? run + 1 : 0;
+      run = thin(x, y, 0, 1) ? run + 1 : 0;
       if (run > d.line) d.line = run, d.line_at = {x, y};
     }
   }
