@@ -32,12 +32,18 @@ glm::vec2 ScreenView::Snap(glm::vec2 p) const {
   return q;
 }
 
-std::string ScreenView::ScaleKey(float scale) {
+const std::string& ScreenView::ScaleKey(float scale) {
+  // Every lookup of a frame asks with the same scale: its key is made once.
+  thread_local uint32_t last = 0;
+  thread_local std::string key;
   uint32_t bits = 0;
   std::memcpy(&bits, &scale, sizeof bits);
+  if (bits == last && !key.empty()) return key;
   char digits[8];
   char* end = std::to_chars(digits, digits + sizeof digits, bits, 16).ptr;
-  return std::string(digits, end);
+  key.assign(digits, end);
+  last = bits;
+  return key;
 }
 
 }  // namespace engine

@@ -28,7 +28,7 @@ class ScreenView {
   // rounding falls.
   glm::vec2 Snap(glm::vec2 p) const;
   // A scale in a cache key: its bits, which tell every scale apart and cost no float formatting.
-  static std::string ScaleKey(float scale);
+  static const std::string& ScaleKey(float scale);
 
  private:
   float scale_ = 1.0f;
