@@ -343,7 +343,15 @@ struct Size {
 };
 // The default windows of displays 800, 1100 and 1200 pixels high, the screen's own size, and a
 // wide window with a letterbox at the sides.
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers look for memory faults, which every size meets alike, and run ten times slower:
+// there the smallest default window and the wide one do.
+const Size kSizes[] = {{405, 720}, {1190, 1000}};
+constexpr int kTurnFrameStep = 6;
+#else
 const Size kSizes[] = {{405, 720}, {556, 990}, {607, 1080}, {1080, 1920}, {1190, 1000}};
+constexpr int kTurnFrameStep = 2;
+#endif
 
 TEST_F(WindowPicture, MatchesTheScreenshotScaledToTheWindowOnEveryScreen) {
   for (Size size : kSizes) {
@@ -509,7 +517,7 @@ TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) 
 
 namespace {
 
-// The book turning by itself, caught at every other frame of a turn at the smallest default size:
+// The book turning by itself, caught every kTurnFrameStep frames of a turn at the smallest size:
 // where the book's own clip edge and the pages beneath meet, no row of a page shows between.
 TEST_F(WindowPicture, TheBookTurningByItselfShowsNoThinLineAtAnyPointOfTheTurn) {
   Open(405, 720);
@@ -517,8 +525,8 @@ TEST_F(WindowPicture, TheBookTurningByItselfShowsNoThinLineAtAnyPointOfTheTurn) 
   eng().LoadScene("Stage6");
   Frames(20);
   Click("AutoBtn");
-  for (int step = 0; step < 40; ++step) {
-    Frames(2);
+  for (int step = 0; step < 80 / kTurnFrameStep; ++step) {
+    Frames(kTurnFrameStep);
     Check("book_turn_frame" + std::to_string(step), 3);
   }
 }
