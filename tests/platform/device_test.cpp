@@ -45,6 +45,18 @@ int ChildrenNamed(const std::string& comm) {
   return n;
 }
 
+// Every opener started here has ended and been reaped. A loaded machine may be slow to run one,
+// so the wait is long, and it ends as soon as they are gone.
+bool OpenersGone() {
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + seconds(60);
+  while (ChildrenNamed("xdg-open") > 0) {
+    if (steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return true;
+}
+
 // Runs with PATH led by a folder of its own that holds the stand-in link opener.
 class OpenLinkTest : public ::testing::Test {
  protected:
@@ -85,12 +97,7 @@ TEST_F(OpenLinkTest, EveryOpenerIsReapedWithoutWaitingInTheFrame) {
   Engine eng(Config());
   for (int i = 0; i < 3; ++i) Application::OpenURL("https://example.com/" + std::to_string(i));
 
-  using namespace std::chrono;
-  const auto deadline = steady_clock::now() + seconds(10);
-  while (ChildrenNamed("xdg-open") > 0 && steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  EXPECT_EQ(ChildrenNamed("xdg-open"), 0);
+  EXPECT_TRUE(OpenersGone());
   std::ifstream opened(dir_ / "opened");
   int lines = 0;
   for (std::string line; std::getline(opened, line);) ++lines;
@@ -125,11 +132,7 @@ TEST_F(OpenLinkTest, TheOpenerInheritsNoneOfTheGamesFiles) {
   UseOpener(true, "for f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$(dirname \"$0\")/fds\"");
   Engine eng(Config());
   Application::OpenURL("https://example.com/");
-  using namespace std::chrono;
-  const auto deadline = steady_clock::now() + seconds(10);
-  while (ChildrenNamed("xdg-open") > 0 && steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(10));
-  }
+  ASSERT_TRUE(OpenersGone());
   std::ifstream in(dir_ / "fds");
   std::vector<std::string> held;
   for (std::string line; std::getline(in, line);) held.push_back(line);
@@ -144,7 +147,11 @@ TEST_F(OpenLinkTest, TheOpenerInheritsNoneOfTheGamesFiles) {
 // none blocked.
 TEST_F(OpenLinkTest, TheOpenerStartsWithDefaultSignals) {
   ASSERT_FALSE(dir_.empty());
-  UseOpener(true, "grep -E '^Sig(Ign|Blk):' /proc/$$/status > \"$(dirname \"$0\")/signals\"");
+  // Read by the shell itself: while the shell starts a child it blocks every signal, and a
+  // child reading its status then would see that mask, not the one the opener started with.
+  UseOpener(true,
+            "while read -r name value; do case $name in SigBlk:|SigIgn:) echo \"$name $value\";; "
+            "esac; done < /proc/$$/status > \"${0%/*}/signals\"");
   struct sigaction ignore {
   }, old_pipe{}, old_xfsz{};
   ignore.sa_handler = SIG_IGN;
@@ -161,11 +168,7 @@ TEST_F(OpenLinkTest, TheOpenerStartsWithDefaultSignals) {
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   sigaction(SIGPIPE, &old_pipe, nullptr);
   sigaction(SIGXFSZ, &old_xfsz, nullptr);
-  using namespace std::chrono;
-  const auto deadline = steady_clock::now() + seconds(10);
-  while (ChildrenNamed("xdg-open") > 0 && steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(10));
-  }
+  ASSERT_TRUE(OpenersGone());
   std::ifstream in(dir_ / "signals");
   std::string blocked, ignored;
   ASSERT_TRUE(in >> blocked >> blocked >> ignored >> ignored);
