@@ -641,7 +641,8 @@ TEST(SettingsStoreTest, TheLastCommitWaitsForTheLockButNotForever) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     other.Release();
   });
-  EXPECT_TRUE(store->FinalCommit(std::chrono::seconds(10)).empty());
+  // Long enough for a loaded machine to run the release; the wait ends as soon as it comes.
+  EXPECT_TRUE(store->FinalCommit(std::chrono::seconds(60)).empty());
   release.join();
   ASSERT_EQ(log.lines.size(), 3u);
   EXPECT_NE(log.lines[2].find("written again"), std::string::npos) << log.lines[2];

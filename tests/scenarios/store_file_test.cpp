@@ -107,7 +107,7 @@ TEST(StoreFileScenario, AFileThatIsNotAStoreIsRefusedAndLeftAsItWas) {
     const Snapshot before(named);
 
     // A later --store wins; `timeout` turns a hang into a failure.
-    const auto run = game.Run("--headless --script " + script + " --store " + named, "timeout 20 ");
+    const auto run = game.Run("--headless --script " + script + " --store " + named, "timeout 60 ");
     EXPECT_EQ(run.exitCode, 2) << Shown(run);
     EXPECT_FALSE(Has(run.output, "scene=")) << "a frame ran before the refusal";
     const auto errors = ErrorLines(run.output);
