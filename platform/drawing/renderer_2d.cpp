@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/ads.h"
 #include "platform/animation.h"
@@ -35,9 +36,22 @@ glm::vec2 Flip(glm::vec3 p, int height) {
   return {p.x, static_cast<float>(height) - p.y};
 }
 
+// An upright mask clips at whole pixels, as upright pictures are snapped; what lies inside it is
+// drawn moved with its edges onto those pixels, turned or not. A turned page then meets the edge
+// of the book where the pages it lies on end, with no row of them showing between.
+struct MaskFit {
+  glm::vec2 from{0.0f}, to{0.0f}, scale{1.0f};
+  glm::vec2 operator()(glm::vec2 p) const { return to + (p - from) * scale; }
+};
+
+struct Masks {
+  std::vector<ClipPolygon> clips;  // on the target
+  std::optional<MaskFit> fit;      // from the nearest upright mask above, if any
+};
+
 // The rectangles of the masks above an element, as polygons on the target.
-std::vector<ClipPolygon> MasksAbove(const Transform& t, int height, const ScreenView& view) {
-  std::vector<ClipPolygon> out;
+Masks MasksAbove(const Transform& t, int height, const ScreenView& view) {
+  Masks out;
   for (const Transform* a = t.parent(); a; a = a->parent()) {
     Mask* m = a->gameObject().FindComponent<Mask>();
     const RectTransform* rt = a->AsRect();
@@ -46,15 +60,21 @@ std::vector<ClipPolygon> MasksAbove(const Transform& t, int height, const Screen
     rt->GetWorldCorners(c);
     auto at = [&](glm::vec3 p) { return view.ToTarget(Flip(p, height)); };
     glm::vec2 bl = at(c[0]), tl = at(c[1]), tr = at(c[2]), br = at(c[3]);
-    // An upright mask clips at whole pixels, as upright pictures are snapped: a picture under it
-    // then ends where the mask does, with no row of what lies beneath showing between.
     const bool upright = std::fabs(tl.x - bl.x) < 1e-3f && std::fabs(tl.y - tr.y) < 1e-3f &&
                          tr.x > tl.x && bl.y > tl.y;
     if (!view.identity() && upright) {
       const glm::vec2 a = view.Snap(tl), b = view.Snap(br);
+      if (!out.fit && b.x > a.x && b.y > a.y) {
+        // The masks inside this one, and the element, move with it.
+        MaskFit fit{tl, a, (b - a) / (br - tl)};
+        for (ClipPolygon& inner : out.clips) {
+          for (glm::vec2& p : inner) p = fit(p);
+        }
+        out.fit = fit;
+      }
       bl = {a.x, b.y}, tl = a, tr = {b.x, a.y}, br = b;
     }
-    out.push_back({bl, tl, tr, br});
+    out.clips.push_back({bl, tl, tr, br});
   }
   return out;
 }
@@ -169,14 +189,14 @@ SDL_Rect Renderer2D::DrawChanges(Engine& engine, SDL_Surface& target) {
   // not shown, and the last one stays on screen while the next frames paint the rest.
   sprites_.NewFrame();
   // After a few frames left undrawn, one paints all it needs: the screen never stands still.
-  if (skipped_ < kMostSkipped) paint_until_ = Clock::now() + kPaintBudget;
+  if (paint_budget_ && skipped_ < kMostSkipped) paint_until_ = Clock::now() + kPaintBudget;
   painting_ = Clock::duration::zero();
   incomplete_ = false;
   DrawAll(engine, record, width, height);
   paint_until_.reset();
   // A frame that painted for long is drawn by the next one, from the kept pictures, so that
   // painting and drawing the whole screen do not add up in one frame.
-  if (incomplete_ || (painting_ > kDrawAfterPainting && skipped_ < kMostSkipped)) {
+  if (incomplete_ || (paint_budget_ && painting_ > kDrawAfterPainting && skipped_ < kMostSkipped)) {
     ++skipped_;
     return {0, 0, 0, 0};
   }
@@ -374,12 +394,14 @@ void Renderer2D::DrawUi(Engine& engine, FrameCanvas& r, int height) {
     rt->GetWorldCorners(c);
     glm::vec2 centre{0.0f};
     float pulse = Pulse(*rt, now, centre);
+    const Masks above = MasksAbove(*rt, height, view_);
+    const std::vector<ClipPolygon>& masks = above.clips;
     auto place = [&](glm::vec3 p) {
       glm::vec2 q{p.x, p.y};
       if (pulse != 1.0f) q = centre + (q - centre) * pulse;
-      return view_.ToTarget(Flip(glm::vec3(q, 0.0f), height));
+      const glm::vec2 on = view_.ToTarget(Flip(glm::vec3(q, 0.0f), height));
+      return above.fit ? (*above.fit)(on) : on;
     };
-    std::vector<ClipPolygon> masks = MasksAbove(*rt, height, view_);
 
     if (draw_image) {
       Button* button = g->FindComponent<Button>();

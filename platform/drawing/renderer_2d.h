@@ -37,6 +37,9 @@ class Renderer2D {
   SDL_Rect DrawChanges(Engine& engine, SDL_Surface& target);
   // The target no longer holds the last frame.
   void Forget() { last_ops_.clear(); }
+  // With the budget off, DrawChanges paints all it needs in the frame that needs it and always
+  // draws the frame, however long that takes (a clock a test steps).
+  void set_paint_budget(bool on) { paint_budget_ = on; }
   // Paints a sprite ahead of its first frame, at the size a screen rectangle of width x height
   // has in a target of targetWidth x targetHeight.
   void PaintAhead(const std::string& name, float width, float height, int screenWidth,
@@ -114,6 +117,7 @@ class Renderer2D {
   Clock::duration painting_{};   // spent painting in this DrawChanges
   int skipped_ = 0;              // frames in a row not drawn
   bool drawn_in_parts_ = false;  // since the last whole picture
+  bool paint_budget_ = true;
 };
 
 }  // namespace engine

@@ -24,7 +24,11 @@ ScreenView::ScreenView(int sw, int sh, int tw, int th) {
 }
 
 glm::vec2 ScreenView::Snap(glm::vec2 p) const {
-  glm::vec2 q{std::round(p.x), std::round(p.y)};
+  // Rounded on a grid of 1/256 pixel first: an edge that a transform's rounding left a hair off
+  // its place (a page put back at 539.9999 rather than 540) snaps where the exact one does, even
+  // from a pixel's middle. An edge at a place of its own never lies that close to a middle.
+  auto round = [](float v) { return std::round(std::round(v * 256.0f) / 256.0f); };
+  glm::vec2 q{round(p.x), round(p.y)};
   const glm::vec2 end{static_cast<float>(area_.x + area_.w), static_cast<float>(area_.y + area_.h)};
   for (int i = 0; i < 2; ++i) {
     if (p[i] >= far_[i] - 1e-3f) q[i] = std::max(q[i], end[i]);

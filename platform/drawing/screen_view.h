@@ -23,9 +23,9 @@ class ScreenView {
   // A screen point (y down) in the target, and back.
   glm::vec2 ToTarget(glm::vec2 p) const { return offset_ + p * scale_; }
   glm::vec2 ToScreen(glm::vec2 p) const { return (p - offset_) / scale_; }
-  // A target point on whole pixels. The area was rounded from the screen's size once, so a
-  // point on the screen's far edges or past them goes to the area's, whichever way its own
-  // rounding falls.
+  // A target point on whole pixels, alike for points a hair apart. The area was rounded from the
+  // screen's size once, so a point on the screen's far edges or past them goes to the area's,
+  // whichever way its own rounding falls.
   glm::vec2 Snap(glm::vec2 p) const;
   // A scale in a cache key: its bits, which tell every scale apart and cost no float formatting.
   static const std::string& ScaleKey(float scale);

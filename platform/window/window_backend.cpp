@@ -77,8 +77,14 @@ glm::vec2 WindowBackend::ToScreen(int x, int y) const {
   return {f.x, static_cast<float>(height_) - f.y};
 }
 
+void WindowBackend::StepClock(float seconds) {
+  stepped_seconds_ = seconds;
+  drawing_->set_paint_budget(false);
+}
+
 float WindowBackend::FrameSeconds() {
   if (scripted_) return frame_seconds;
+  if (stepped_seconds_ > 0.0f) return stepped_seconds_;
   Uint64 now = SDL_GetPerformanceCounter();
   double dt =
       static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -185,7 +191,7 @@ void WindowBackend::Present(Engine& engine) {
   if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
     // Nothing to see: no drawing, and the game's clock runs on at a slow pace. Any event (the
     // window shown again) ends the wait at once.
-    if (!scripted_) SDL_WaitEventTimeout(nullptr, static_cast<int>(kHiddenFrameMs));
+    if (RealTime()) SDL_WaitEventTimeout(nullptr, static_cast<int>(kHiddenFrameMs));
     needs_present_ = true;
     return;
   }
@@ -220,7 +226,7 @@ void WindowBackend::Present(Engine& engine) {
   } else if (part.w > 0 && part.h > 0) {
     SDL_UpdateWindowSurfaceRects(window_, &part, 1);
   }
-  if (!scripted_) Pace();
+  if (RealTime()) Pace();
 }
 
 bool WindowBackend::Renew(SDL_Surface& surface, const ScreenView& view) {

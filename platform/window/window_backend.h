@@ -36,6 +36,11 @@ class WindowBackend : public VirtualBackend {
   // How long a frame waits while the window cannot be seen.
   static constexpr Uint32 kHiddenFrameMs = 50;
   bool scripted() const { return scripted_; }
+  // Puts the game on a clock that the caller steps: each frame then counts `seconds`, is not
+  // paced to the display, and draws all its pictures before it is shown, however long they take
+  // to paint. The display's input still drives the game. A test then sees the same frames on a
+  // fast machine as on a slow or loaded one.
+  void StepClock(float seconds);
   SDL_Window* window() const { return window_; }
   // Screen pixels (origin bottom left) of a window pixel, through the window's layout as the
   // events handled so far left it.
@@ -46,10 +51,13 @@ class WindowBackend : public VirtualBackend {
   void OnEvent(const SDL_Event& e, InputState& input);
   // Waits out the rest of the display's frame period on the clock.
   void Pace();
+  // Whether frames keep to the real clock: not when a script or a test steps the clock.
+  bool RealTime() const { return !scripted_ && stepped_seconds_ <= 0.0f; }
   // A new frame at the window surface's size, showing the last picture scaled into it.
   bool Renew(SDL_Surface& surface, const ScreenView& view);
 
   bool scripted_ = false;
+  float stepped_seconds_ = 0.0f;  // a frame's seconds on a stepped clock; 0 on the real clock
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
   // The picture at the window's size, drawn here and copied to the window where it changed; it
