@@ -12,8 +12,10 @@ class BoxScaler {
   BoxScaler(int frameWidth, int frameHeight, int targetWidth, int targetHeight);
   // Where the frame sits in the target.
   const SDL_Rect& area() const { return area_; }
-  // Scales a 32-bit ARGB frame into the target's area; the target is 32-bit ARGB too.
+  // Scales a 32-bit ARGB frame into the target's area; the target is 32-bit ARGB too. Only the
+  // target pixels in `part` are made, when it is given.
   void Scale(const SDL_Surface& frame, SDL_Surface& target) const;
+  void Scale(const SDL_Surface& frame, SDL_Surface& target, const SDL_Rect& part) const;
 
  private:
   int frame_w_;

@@ -181,11 +181,17 @@ class WindowSizePicture : public ::testing::Test {
     SDL_Rect area;
     Pair(int w, int h) : window(w, h), reference(w, h) {}
   };
-  std::unique_ptr<Pair> At(Size size, const std::string& name = {}) {
+  // With `part`, the frame is made small only there.
+  std::unique_ptr<Pair> At(Size size, const std::string& name = {},
+                           const SDL_Rect* part = nullptr) {
     auto p = std::make_unique<Pair>(size.w, size.h);
     window_renderer_.Draw(eng_, *p->window.s);
     engine::BoxScaler scaler(kScreenW, kScreenH, size.w, size.h);
-    scaler.Scale(*frame_.s, *p->reference.s);
+    if (part) {
+      scaler.Scale(*frame_.s, *p->reference.s, *part);
+    } else {
+      scaler.Scale(*frame_.s, *p->reference.s);
+    }
     p->area = scaler.area();
     if (const char* keep = std::getenv("STAR_KEEP_PICTURES"); keep && !name.empty()) {
       std::string base = std::string(keep) + "/" + name + "_" + std::to_string(size.w) + "x" +
@@ -360,6 +366,144 @@ TEST_F(WindowSizePicture, TheBookHasNoSeamAtAnyWidth) {
     eng_.RunFrame();
   }
   scan("book_curl");
+}
+
+// The book drawn in colours of its own: the pages beneath the turn magenta, the turning pages
+// cyan, the board behind the left page yellow. What shows of each can then be told by its colour,
+// whatever its picture, shadow or blend; the screen's clear colour is what lies behind the rest.
+struct PageTint {
+  static bool Beneath(uint32_t p, int strength) {
+    return std::min(Channel(p, 0), Channel(p, 2)) - Channel(p, 1) > strength;
+  }
+  static bool Turning(uint32_t p, int strength) {
+    return std::min(Channel(p, 1), Channel(p, 2)) - Channel(p, 0) > strength;
+  }
+  static bool Behind(uint32_t p) {
+    const uint32_t clear = engine::Renderer2D::kClearColour;
+    int off = 0;
+    for (int ch = 0; ch < 3; ++ch) off += std::abs(Channel(p, ch) - Channel(clear, ch));
+    const bool board = Channel(p, 2) < 10 && Channel(p, 0) > 60;
+    return off < 12 || board;
+  }
+};
+
+// Pixels of the book in the window that show what the frame made small has none of within a
+// pixel: the page beneath where the frame has a turning page, or what lies behind the book where
+// the frame has a page all about.
+struct Showing {
+  int beneath = 0, behind = 0;
+  SDL_Point beneath_at{0, 0}, behind_at{0, 0};
+};
+
+Showing ThroughTheBook(const Surface& window, const Surface& reference, const SDL_Rect& book) {
+  Showing out;
+  for (int y = book.y; y < book.y + book.h; ++y) {
+    for (int x = book.x; x < book.x + book.w; ++x) {
+      const uint32_t p = window.At(x, y);
+      const bool beneath = PageTint::Beneath(p, 120);
+      const bool behind = PageTint::Behind(p);
+      if (!beneath && !behind) continue;
+      bool some_beneath = false, all_page = true;
+      for (int j = std::max(y - 1, 0); j <= std::min(y + 1, window.s->h - 1); ++j) {
+        for (int i = std::max(x - 1, 0); i <= std::min(x + 1, window.s->w - 1); ++i) {
+          const uint32_t q = reference.At(i, j);
+          some_beneath = some_beneath || PageTint::Beneath(q, 30);
+          all_page = all_page && (PageTint::Beneath(q, 160) || PageTint::Turning(q, 160));
+        }
+      }
+      if (beneath && !some_beneath && out.beneath++ == 0) out.beneath_at = {x, y};
+      if (behind && all_page && out.behind++ == 0) out.behind_at = {x, y};
+    }
+  }
+  return out;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kTurnFrameStep = 6, kTurnScanFrames = 60, kTurnScanWidthStep = 37;
+#else
+constexpr int kTurnFrameStep = 1, kTurnScanFrames = 20, kTurnScanWidthStep = 5;
+#endif
+
+// Turns of the book frame by frame, on the game's own clock: by the auto button, a corner
+// dragged across and let go, and a left page lifted and let fall back. At the default window
+// sizes every frame, and at widths from 400 to 800 every few frames, no pixel of the page beneath
+// or of what lies behind the book shows where the frame has none of it, along the book's edges
+// or anywhere in it, and no line runs through the book that the frame lacks.
+TEST_F(WindowSizePicture, NothingBeneathShowsThroughTheBookAtAnyPointOfATurn) {
+  Load("Stage6");
+  const engine::RectTransform::Rect bounds = Bounds("BookPanel");
+  struct Tint {
+    const char* name;
+    engine::Color colour;
+  };
+  for (Tint t :
+       {Tint{"LeftNext", {1, 0, 1, 1}}, Tint{"RightNext", {1, 0, 1, 1}}, Tint{"Left", {0, 1, 1, 1}},
+        Tint{"Right", {0, 1, 1, 1}}, Tint{"LeftstartObj", {1, 1, 0, 1}}}) {
+    eng_.Find(t.name)->GetComponent<engine::Image>()->color = t.colour;
+  }
+  // The book's pixels in a window of the size, from where the window snaps its edges.
+  auto book = [&](Size size) {
+    engine::ScreenView view(kScreenW, kScreenH, size.w, size.h);
+    glm::vec2 a = view.Snap(view.ToTarget({bounds.x, kScreenH - bounds.y - bounds.height}));
+    glm::vec2 b = view.Snap(view.ToTarget({bounds.x + bounds.width, kScreenH - bounds.y}));
+    return SDL_Rect{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+                    static_cast<int>(b.y - a.y)};
+  };
+  int frame = 0, checked = 0, bad = 0;
+  auto check = [&](const std::string& name, Size size) {
+    const SDL_Rect in = book(size);
+    const SDL_Rect around{in.x - 2, in.y - 2, in.w + 4, in.h + 4};
+    auto p = At(size, name, &around);
+    Showing s = ThroughTheBook(p->window, p->reference, in);
+    int lines = Lines(p->window, p->reference, Inside(bounds, size));
+    if ((s.beneath > 0 || s.behind > 0 || lines > 0) && ++bad <= 10) {
+      ADD_FAILURE() << name << " at " << size.w << "x" << size.h << ": " << s.beneath
+                    << " pixels of the page beneath, the first at " << s.beneath_at.x << ","
+                    << s.beneath_at.y << "; " << s.behind << " of what lies behind, the first at "
+                    << s.behind_at.x << "," << s.behind_at.y << "; " << lines << " lines";
+    }
+  };
+  auto each = [&](const std::string& what) {
+    eng_.RunFrame();
+    const std::string name = what + std::to_string(frame);
+    const bool scan = frame % kTurnScanFrames == 0;
+    if (frame++ % kTurnFrameStep != 0) return;
+    ++checked;
+    DrawFrame();
+    for (Size size : kSizes) check(name, size);
+    for (int w = 400; scan && w <= 800; w += kTurnScanWidthStep) {
+      check(name, {w, static_cast<int>(std::lround(w * 16.0 / 9.0))});
+    }
+  };
+  auto press = [&](glm::vec2 at, bool down) {
+    Input([at, down](engine::InputState& in) {
+      in.pointer = at;
+      down ? in.MouseDown(0) : in.MouseUp(0);
+    });
+  };
+  auto drag = [&](const std::string& what, glm::vec2 from, glm::vec2 to, int frames) {
+    press(from, true);
+    each(what);
+    for (int i = 1; i <= frames; ++i) {
+      glm::vec2 at = from + (to - from) * (static_cast<float>(i) / frames);
+      Input([at](engine::InputState& in) { in.pointer = at; });
+      each(what);
+    }
+    press(to, false);
+    for (int i = 0; i < 30; ++i) each(what + "_let_go");
+  };
+  const glm::vec2 autoBtn = Bounds("AutoBtn").center();
+  press(autoBtn, true);
+  each("auto");
+  press(autoBtn, false);
+  for (int i = 0; i < 75; ++i) each("auto");
+  press(Bounds("STOPbtn").center(), true);
+  eng_.RunFrame();
+  press(Bounds("STOPbtn").center(), false);
+  for (int i = 0; i < 90; ++i) eng_.RunFrame();
+  drag("drag_right", {1000, 620}, {100, 740}, 30);
+  drag("drag_left", {80, 640}, {300, 700}, 12);
+  std::printf("%d frames of turns checked, %d faults\n", checked, bad);
 }
 
 }  // namespace

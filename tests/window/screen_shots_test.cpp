@@ -456,6 +456,8 @@ TEST(WindowInput, TheFullScreenAdTakesTheClicksAndKeysUntilClosed) {
   std::string why;
   auto backend = engine::WindowBackend::Open(false, why);
   ASSERT_TRUE(backend) << why;
+  // On a clock the test steps: however slow the machine, the ad is still up at the next click.
+  backend->StepClock(1.0f / 60.0f);
   SDL_Window* window = backend->window();
   engine::EngineConfig config;
   config.echo_log = false;
@@ -488,7 +490,7 @@ TEST(WindowInput, TheFullScreenAdTakesTheClicksAndKeysUntilClosed) {
     auto* rect = dynamic_cast<engine::RectTransform*>(&eng.Find(name)->transform());
     return rect ? rect->WorldBounds().center() : glm::vec2(-1.0f);
   };
-  // Long enough on the real clock for the ads to load.
+  // Long enough for the ads to load (half a second).
   for (int i = 0; i < 60; ++i) eng.RunFrame();
   click(centre("RewardBtn1"));
   auto& sdk = eng.GetModule<engine::AdSdk>();

@@ -71,6 +71,15 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
     return static_cast<int>((77 * ((p >> 16) & 0xff) + 150 * ((p >> 8) & 0xff) + 29 * (p & 0xff)) >>
                             8);
   };
+  // Which pixels lie in a label, worked out once: every pixel asks.
+  std::vector<uint8_t> label(static_cast<size_t>(w * h), 0);
+  for (const engine::LabelInk::Label& l : labels) {
+    for (int y = std::max(l.at.y, 0); y < std::min(l.at.y + l.at.h, h); ++y) {
+      for (int x = std::max(l.at.x, 0); x < std::min(l.at.x + l.at.w, w); ++x) {
+        label[static_cast<size_t>(y * w + x)] = 1;
+      }
+    }
+  }
   std::vector<int> far(static_cast<size_t>(w * h), 0), sum(static_cast<size_t>(w * h), 0);
   std::vector<int> lw(static_cast<size_t>(w * h), 0), lr(static_cast<size_t>(w * h), 0);
   Difference d;
@@ -93,7 +102,7 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
       sum[i] = s;
       lw[i] = luma(p);
       lr[i] = luma(q);
-      if (engine::LabelInk::Inside(labels, x, y)) continue;
+      if (label[i]) continue;
       total += s;
       ++inside;
     }
@@ -102,26 +111,26 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
   auto idx = [w](int x, int y) { return static_cast<size_t>(y * w + x); };
   // The nearest match within a pixel, inside the screen's part.
   std::vector<int> near(static_cast<size_t>(w * h), 0);
-  for (int y = area.y; y < area.y + area.h; ++y) {
-    for (int x = area.x; x < area.x + area.w; ++x) {
-      uint32_t p = at(a, x, y);
+  const int ax1 = area.x + area.w, ay1 = area.y + area.h;
+  for (int y = area.y; y < ay1; ++y) {
+    const int y0 = std::max(y - 1, area.y), y1 = std::min(y + 1, ay1 - 1);
+    for (int x = area.x; x < ax1; ++x) {
+      const uint32_t p = at(a, x, y);
+      const int pr = (p >> 16) & 0xff, pg = (p >> 8) & 0xff, pb = p & 0xff;
       int best_sum = 1 << 20, best_worst = 1 << 20;
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (!in(x + dx, y + dy)) continue;
-          uint32_t q = at(&reference, x + dx, y + dy);
-          int worst = 0, s = 0;
-          for (int sh : {0, 8, 16}) {
-            int e =
-                std::abs(static_cast<int>((p >> sh) & 0xff) - static_cast<int>((q >> sh) & 0xff));
-            s += e;
-            worst = std::max(worst, e);
-          }
-          if (s < best_sum) best_sum = s, best_worst = worst;
+      const int x0 = std::max(x - 1, area.x), x1 = std::min(x + 1, ax1 - 1);
+      for (int ny = y0; ny <= y1; ++ny) {
+        for (int nx = x0; nx <= x1; ++nx) {
+          const uint32_t q = at(&reference, nx, ny);
+          const int er = std::abs(pr - static_cast<int>((q >> 16) & 0xff));
+          const int eg = std::abs(pg - static_cast<int>((q >> 8) & 0xff));
+          const int eb = std::abs(pb - static_cast<int>(q & 0xff));
+          const int sum_here = er + eg + eb;
+          if (sum_here < best_sum) best_sum = sum_here, best_worst = std::max({er, eg, eb});
         }
       }
       near[idx(x, y)] = best_sum;
-      far[idx(x, y)] = best_worst > kFar && !engine::LabelInk::Inside(labels, x, y);
+      far[idx(x, y)] = best_worst > kFar && !label[idx(x, y)];
     }
   }
   // Blocks of the screen's part: the mean, and the far-off pixels whose 2 x 2 square is all far.
@@ -188,6 +197,10 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
 // size, a pixel off at most. A picture a few pixels off, a missing dim, a squeezed picture drawn
 // flat, a band drawn thicker or a bare column is far more: hundreds of far-off pixels in a block,
 // where the ad's own texts, which are no labels, reach some thirty.
+bool Close(const Difference& d) {
+  return d.mean < 3.0 && d.worst_block < 20.0 && d.thick <= 40 && d.line < 24 && d.letterbox == 0 &&
+         d.ink_shift <= 2;
+}
 void ExpectClose(const Difference& d, const std::string& name) {
   EXPECT_LT(d.mean, 3.0) << name << ": " << d.Describe();
   EXPECT_LT(d.worst_block, 20.0) << name << ": " << d.Describe();
@@ -197,7 +210,9 @@ void ExpectClose(const Difference& d, const std::string& name) {
   EXPECT_LE(d.ink_shift, 2) << name << ": " << d.Describe();
 }
 
-// The game in a window driven as a person drives it: the display's clicks, the real clock.
+// The game in a window driven as a person drives it, by the display's clicks, on a clock the
+// test steps: every frame counts 1/60 s and is drawn whole before it is shown, so that a slow
+// build checks the very frames a fast one does.
 class WindowPicture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -223,6 +238,7 @@ class WindowPicture : public ::testing::Test {
     auto backend = engine::WindowBackend::Open(false, why);
     ASSERT_TRUE(backend) << why;
     window_ = backend.get();
+    window_->StepClock(1.0f / 60.0f);
     Resize(width, height);
     engine::EngineConfig config;
     config.echo_log = false;
@@ -291,7 +307,7 @@ class WindowPicture : public ::testing::Test {
   }
 
   // The window's picture against the screenshot of the same frame, scaled into the window. The
-  // game's clock stands still meanwhile, so that the window has drawn that very frame.
+  // game's clock stands still for a few frames first: the picture as it stays when nothing moves.
   Difference Check(const std::string& screen, int settle = 12) {
     float scale = engine_->time_scale();
     engine_->set_time_scale(0.0f);
@@ -301,28 +317,31 @@ class WindowPicture : public ::testing::Test {
     ExpectClose(d, Name(screen));
     return d;
   }
-  // The window as it is now against the frame as it is now.
-  Difference Against(const std::string& screen) {
+  // The window as it is now against the frame as it is now; the pictures are kept only when
+  // `keep` says so for the difference found.
+  Difference Against(const std::string& screen,
+                     const std::function<bool(const Difference&)>& keep = {}) {
     SDL_Surface* shown = SDL_GetWindowSurface(window_->window());
     EXPECT_TRUE(shown);
     if (!shown) return {};
     EXPECT_EQ(shown->w, width_);
     EXPECT_EQ(shown->h, height_);
-    engine::Renderer2D offscreen;
     SDL_Surface* frame =
         SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* scaled =
         SDL_CreateRGBSurfaceWithFormat(0, shown->w, shown->h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(scaled, nullptr, 0xff000000u);
-    offscreen.Draw(*engine_, *frame);
+    offscreen_.Draw(*engine_, *frame);
     engine::FrameScaler scaler(1080, 1920, shown->w, shown->h);
     scaler.Scale(*frame, {0, 0, 1080, 1920}, *scaled);
     Difference d = Compare(*shown, *scaled, scaler.area(),
                            engine::LabelInk::Shown(*engine_, shown->w, shown->h));
     std::string name = Name(screen);
-    std::printf("%s: %s\n", name.c_str(), d.Describe().c_str());
-    IMG_SavePNG(shown, (keep_.dir() / (name + "_window.png")).c_str());
-    IMG_SavePNG(scaled, (keep_.dir() / (name + "_reference.png")).c_str());
+    if (!keep || keep(d)) {
+      std::printf("%s: %s\n", name.c_str(), d.Describe().c_str());
+      IMG_SavePNG(shown, (keep_.dir() / (name + "_window.png")).c_str());
+      IMG_SavePNG(scaled, (keep_.dir() / (name + "_reference.png")).c_str());
+    }
     SDL_FreeSurface(frame);
     SDL_FreeSurface(scaled);
     return d;
@@ -332,6 +351,8 @@ class WindowPicture : public ::testing::Test {
   }
 
   GameProcess keep_{"window_pictures"};
+  // The frame's own renderer, kept with the pictures it has painted.
+  engine::Renderer2D offscreen_;
   engine::WindowBackend* window_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;
   int width_ = 0;
@@ -358,7 +379,7 @@ TEST_F(WindowPicture, MatchesTheScreenshotScaledToTheWindowOnEveryScreen) {
     Open(size.w, size.h);
     if (HasFatalFailure()) return;
     eng().LoadScene("MainScenen");
-    // Long enough on the real clock for the ads to load.
+    // Long enough for the ads to load (half a second).
     Frames(70);
     Check("menu");
 
@@ -517,17 +538,72 @@ TEST_F(WindowPicture, AResizeKeepsThePictureAndTheClickAfterItUsesTheNewLayout) 
 
 namespace {
 
-// The book turning by itself, caught every kTurnFrameStep frames of a turn at the smallest size:
-// where the book's own clip edge and the pages beneath meet, no row of a page shows between.
-TEST_F(WindowPicture, TheBookTurningByItselfShowsNoThinLineAtAnyPointOfTheTurn) {
-  Open(405, 720);
-  if (HasFatalFailure()) return;
-  eng().LoadScene("Stage6");
-  Frames(20);
-  Click("AutoBtn");
-  for (int step = 0; step < 80 / kTurnFrameStep; ++step) {
-    Frames(kTurnFrameStep);
-    Check("book_turn_frame" + std::to_string(step), 3);
+// The sizes a turn of the book is followed at, frame by frame, and which frames are checked.
+#if defined(__SANITIZE_ADDRESS__)
+// A fixed sample there: every fourth frame at the smallest size, every ninth at the others.
+struct TurnSize {
+  Size size;
+  int step;
+};
+const TurnSize kTurnSizes[] = {{{405, 720}, 4}, {{556, 990}, 9}, {{607, 1080}, 9}};
+#else
+struct TurnSize {
+  Size size;
+  int step;
+};
+const TurnSize kTurnSizes[] = {{{405, 720}, 1}, {{556, 990}, 1}, {{607, 1080}, 1}};
+#endif
+
+// Turns of the book as the window shows them while the page moves, each frame as it is drawn:
+// a turn by the auto button, a corner dragged across and let go, and a left page lifted and let
+// go to fall back. At no point does a row or column of the page beneath, or of what lies behind
+// the book, show along any of the book's edges.
+TEST_F(WindowPicture, EveryFrameOfATurnShowsTheBookAsTheFrameDoes) {
+  for (const TurnSize& turn : kTurnSizes) {
+    Open(turn.size.w, turn.size.h);
+    if (HasFatalFailure()) return;
+    eng().LoadScene("Stage6");
+    Frames(20);
+    int frame = 0, failed = 0;
+    // Runs n frames, checking each one the size's sample takes.
+    auto follow = [&](const std::string& what, int n) {
+      for (int i = 0; i < n; ++i) {
+        Frames(1);
+        if (frame++ % turn.step != 0) continue;
+        const std::string screen = what + std::to_string(i);
+        Difference d = Against(screen, [](const Difference& found) { return !Close(found); });
+        // The first few that differ say enough.
+        if (!Close(d) && ++failed <= 10) ExpectClose(d, Name(screen));
+      }
+    };
+    auto drag = [&](const std::string& what, glm::vec2 from, glm::vec2 to, int frames) {
+      Mouse(SDL_MOUSEMOTION, WindowPoint(from, width_, height_));
+      Mouse(SDL_MOUSEBUTTONDOWN, WindowPoint(from, width_, height_));
+      follow(what, 1);
+      for (int i = 1; i <= frames; ++i) {
+        Mouse(SDL_MOUSEMOTION,
+              WindowPoint(from + (to - from) * (static_cast<float>(i) / frames), width_, height_));
+        follow(what, 1);
+      }
+      Mouse(SDL_MOUSEBUTTONUP, WindowPoint(to, width_, height_));
+      follow(what + "_let_go", 30);
+    };
+
+    // The auto button: its press, the turn and the next spread, then stopped there.
+    const SDL_Point autoBtn = WindowPoint(Centre("AutoBtn"), width_, height_);
+    Mouse(SDL_MOUSEBUTTONDOWN, autoBtn);
+    follow("auto_press", 1);
+    Mouse(SDL_MOUSEBUTTONUP, autoBtn);
+    follow("auto_turn", 75);
+    Click("STOPbtn");
+    Frames(90);
+    // The right page's corner dragged across the book and let go past the spine: it turns on.
+    drag("drag_right", {1000, 620}, {100, 740}, 30);
+    // The left page's corner lifted a little and let go: it falls back.
+    drag("drag_left", {80, 640}, {300, 700}, 12);
+    std::printf("%s: %d of %d frames differ\n", Name("turn").c_str(), failed,
+                (frame + turn.step - 1) / turn.step);
+    engine_.reset();
   }
 }
 
