@@ -197,17 +197,19 @@ Difference Compare(SDL_Surface& window, const SDL_Surface& reference, const SDL_
 // size, a pixel off at most. A picture a few pixels off, a missing dim, a squeezed picture drawn
 // flat, a band drawn thicker or a bare column is far more: hundreds of far-off pixels in a block,
 // where the ad's own texts, which are no labels, reach some thirty.
+constexpr double kMostMean = 3.0, kMostBlock = 20.0;
+constexpr int kMostThick = 40, kMostLine = 24, kMostInkShift = 2;
 bool Close(const Difference& d) {
-  return d.mean < 3.0 && d.worst_block < 20.0 && d.thick <= 40 && d.line < 24 && d.letterbox == 0 &&
-         d.ink_shift <= 2;
+  return d.mean < kMostMean && d.worst_block < kMostBlock && d.thick <= kMostThick &&
+         d.line < kMostLine && d.letterbox == 0 && d.ink_shift <= kMostInkShift;
 }
 void ExpectClose(const Difference& d, const std::string& name) {
-  EXPECT_LT(d.mean, 3.0) << name << ": " << d.Describe();
-  EXPECT_LT(d.worst_block, 20.0) << name << ": " << d.Describe();
-  EXPECT_LE(d.thick, 40) << name << ": " << d.Describe();
-  EXPECT_LT(d.line, 24) << name << ": " << d.Describe();
+  EXPECT_LT(d.mean, kMostMean) << name << ": " << d.Describe();
+  EXPECT_LT(d.worst_block, kMostBlock) << name << ": " << d.Describe();
+  EXPECT_LE(d.thick, kMostThick) << name << ": " << d.Describe();
+  EXPECT_LT(d.line, kMostLine) << name << ": " << d.Describe();
   EXPECT_EQ(d.letterbox, 0) << name << ": " << d.Describe();
-  EXPECT_LE(d.ink_shift, 2) << name << ": " << d.Describe();
+  EXPECT_LE(d.ink_shift, kMostInkShift) << name << ": " << d.Describe();
 }
 
 // The game in a window driven as a person drives it, by the display's clicks, on a clock the
